@@ -1,0 +1,48 @@
+#pragma once
+// The seam between the data-access layer and a database engine. A Connection
+// is one database session; a Cursor is one running statement.
+#include "db/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace est30::db {
+
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+};
+
+// A statement as the layer hands it to a driver: the SQL text with every
+// parameter written as '?', and the values in the order of the '?'s.
+struct BoundStatement {
+    QString sql;
+    std::vector<Value> values;
+};
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual int columnCount() const = 0;
+    virtual const ColumnInfo& column(int i) const = 0;
+    // Moves to the next row; false at the end. Throws DbError.
+    virtual bool next() = 0;
+    virtual Value value(int i) const = 0;
+    // Rows changed by DML; 0 for queries.
+    virtual int64_t rowsAffected() const { return 0; }
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Runs one statement (or anonymous block). Throws DbError.
+    virtual std::unique_ptr<Cursor> execute(const BoundStatement& stmt) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Lets a long statement be interrupted from a progress callback; optional.
+    virtual void interrupt() {}
+};
+
+}  // namespace est30::db
