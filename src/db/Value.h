@@ -61,7 +61,7 @@ QDateTime fromJulianDay(double jd);
 double roundToSecond(double jd);
 // dd/mm/yyyy, with " hh:nn:ss" when the time of day is not midnight.
 QString formatDateTime(double jd);
-// A number as Oracle writes it: 12, 12.5, -0.5 as -.5? No: the module shows 0.5 (see Value::asText).
+// A number as the module shows it: 12 (not 12.0), 12.5, 0.5; '.' as separator.
 QString formatNumber(double v);
 
 }  // namespace est30::db

@@ -1,0 +1,403 @@
+#include "db/Query.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Session.h"
+
+namespace est30::db {
+
+Query::Query(const QString& databaseName) : dbName_(databaseName) {}
+
+Query::Query(Database* database) : dbName_(database->DatabaseName()), db_(database) {}
+
+Query::~Query()
+{
+    Close();
+    if (db_)
+        db_->detach(this);
+}
+
+Database* Query::database() const
+{
+    if (!db_) {
+        db_ = Session::defaultSession().findDatabase(dbName_);
+        if (!db_)
+            throw DbError(QStringLiteral("Database '%1' not found").arg(dbName_));
+    }
+    return db_;
+}
+
+void Query::databaseGone(Database* db)
+{
+    if (db_ == db) {
+        cursor_.reset();
+        active_ = false;
+        db_ = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+void Query::setSQL(const QStringList& lines)
+{
+    Close();
+    lines_ = lines;
+    reparse();
+}
+
+void Query::setText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setSQL(lines);
+}
+
+void Query::addLine(const QString& line)
+{
+    QStringList l = lines_;
+    l << line;
+    setSQL(l);
+}
+
+void Query::clearSQL()
+{
+    setSQL({});
+}
+
+QString Query::text() const
+{
+    QString t;
+    for (const QString& l : lines_) {
+        t += l;
+        t += QLatin1String("\r\n");
+    }
+    return t;
+}
+
+void Query::reparse()
+{
+    parsed_ = parseParameters(text());
+    std::vector<Param> next;
+    next.reserve(static_cast<size_t>(parsed_.names.size()));
+    for (const QString& name : std::as_const(parsed_.names)) {
+        Param p;
+        p.name = name;
+        for (const Param& old : params_)
+            if (old.name.compare(name, Qt::CaseInsensitive) == 0) {
+                p = old;
+                p.name = name;
+                break;
+            }
+        next.push_back(p);
+    }
+    params_ = std::move(next);
+}
+
+// ---------------------------------------------------------------- parameters
+
+bool Query::hasParam(const QString& name) const
+{
+    for (const Param& p : params_)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+const Param& Query::ParamByName(const QString& name) const
+{
+    for (const Param& p : params_)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+Param& Query::param(const QString& name)
+{
+    return const_cast<Param&>(std::as_const(*this).ParamByName(name));
+}
+
+void Query::bindValue(const QString& name, FieldType type, const Value& v)
+{
+    Param& p = param(name);
+    p.type = type;
+    p.value = v;
+    p.bound = true;
+}
+
+void Query::bindDate(const QString& name, const QDate& d)
+{
+    bindValue(name, FieldType::Date, Value::date(d));
+}
+
+void Query::bindDateTime(const QString& name, double julianDay)
+{
+    bindValue(name, FieldType::DateTime, Value::dateTime(julianDay));
+}
+
+void Query::bindFloat(const QString& name, double v)
+{
+    bindValue(name, FieldType::Float, Value::real(v));
+}
+
+void Query::bindInteger(const QString& name, int32_t v)
+{
+    bindValue(name, FieldType::Integer, Value::integer(v));
+}
+
+void Query::bindText(const QString& name, const QString& v)
+{
+    bindValue(name, FieldType::String, Value::text(v));
+}
+
+void Query::bindNull(const QString& name, FieldType type)
+{
+    bindValue(name, type, Value());
+}
+
+void Query::restoreParams(const std::vector<Param>& saved)
+{
+    for (const Param& s : saved)
+        for (Param& p : params_)
+            if (p.name.compare(s.name, Qt::CaseInsensitive) == 0) {
+                p.type = s.type;
+                p.value = s.value;
+                p.bound = s.bound;
+            }
+}
+
+BoundStatement Query::boundStatement() const
+{
+    BoundStatement st;
+    st.sql = parsed_.text;
+    st.values.reserve(static_cast<size_t>(parsed_.occurrences.size()));
+    for (const QString& name : parsed_.occurrences) {
+        const Param& p = ParamByName(name);
+        if (!p.bound)
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(p.name));
+        st.values.push_back(p.value);
+    }
+    return st;
+}
+
+// ---------------------------------------------------------------- running
+
+void Query::execute()
+{
+    const BoundStatement st = boundStatement();
+    Database* db = database();
+    db->attach(this);
+    cursor_ = db->connection().execute(st);
+}
+
+void Query::Open()
+{
+    Close();
+    execute();
+    columns_.clear();
+    for (int i = 0; i < cursor_->columnCount(); ++i)
+        columns_.push_back(cursor_->column(i));
+    active_ = true;
+    exhausted_ = false;
+    rows_.clear();
+    pos_ = 0;
+    base_ = 0;
+    try {
+        eof_ = !fetchOne();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    // The driver may settle a column's type from the first row.
+    for (int i = 0; i < cursor_->columnCount() && i < FieldCount(); ++i)
+        columns_[static_cast<size_t>(i)].type = cursor_->column(i).type;
+}
+
+void Query::ExecSQL()
+{
+    Close();
+    execute();
+    rowsAffected_ = cursor_->rowsAffected();
+    cursor_.reset();
+}
+
+void Query::Close()
+{
+    cursor_.reset();
+    rows_.clear();
+    columns_.clear();
+    active_ = false;
+    eof_ = true;
+    exhausted_ = true;
+    pos_ = 0;
+    base_ = 0;
+}
+
+bool Query::fetchOne()
+{
+    if (exhausted_ || !cursor_)
+        return false;
+    if (!cursor_->next()) {
+        exhausted_ = true;
+        return false;
+    }
+    std::vector<Value> row;
+    row.reserve(columns_.size());
+    for (int i = 0; i < FieldCount(); ++i)
+        row.push_back(cursor_->value(i));
+    if (unidirectional_ && !rows_.empty()) {
+        rows_[0] = std::move(row);
+        ++base_;
+    } else {
+        rows_.push_back(std::move(row));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool Query::IsEmpty() const
+{
+    return !active_ || (pos_ == 0 && rows_.empty());
+}
+
+void Query::First()
+{
+    if (!active_)
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (unidirectional_ && base_ != 0) {
+        Open();
+        return;
+    }
+    pos_ = 0;
+    eof_ = rows_.empty();
+}
+
+void Query::Next()
+{
+    if (!active_)
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (eof_)
+        return;
+    if (unidirectional_) {
+        if (fetchOne())
+            pos_ = base_;
+        else
+            eof_ = true;
+        return;
+    }
+    if (pos_ + 1 < static_cast<int>(rows_.size()) || fetchOne())
+        ++pos_;
+    else
+        eof_ = true;
+}
+
+int Query::RecordCount()
+{
+    if (!active_)
+        return 0;
+    if (unidirectional_) {
+        if (exhausted_)
+            return base_ + (rows_.empty() ? 0 : 1);
+        // Count on a second cursor so the current row stays where it is.
+        auto counter = database()->connection().execute(boundStatement());
+        int n = 0;
+        while (counter->next())
+            ++n;
+        return n;
+    }
+    while (fetchOne()) {}
+    return static_cast<int>(rows_.size());
+}
+
+bool Query::fetchTo(int row)
+{
+    if (unidirectional_)
+        throw DbError(QStringLiteral("A forward-only query cannot move back"));
+    while (static_cast<int>(rows_.size()) <= row)
+        if (!fetchOne())
+            return false;
+    return true;
+}
+
+const Value& Query::valueAt(int row, int col) const
+{
+    return rows_.at(static_cast<size_t>(row)).at(static_cast<size_t>(col));
+}
+
+void Query::setValueAt(int row, int col, const Value& v)
+{
+    rows_.at(static_cast<size_t>(row)).at(static_cast<size_t>(col)) = v;
+}
+
+void Query::moveTo(int row)
+{
+    if (!fetchTo(row))
+        throw DbError(QStringLiteral("Row %1 does not exist").arg(row + 1));
+    pos_ = row;
+    eof_ = false;
+}
+
+// ---------------------------------------------------------------- fields
+
+const Value& Query::current(int i) const
+{
+    static const Value null;
+    if (!active_ || rows_.empty())
+        return null;
+    const size_t r = unidirectional_ ? 0 : static_cast<size_t>(pos_);
+    return rows_.at(r).at(static_cast<size_t>(i));
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (columns_[static_cast<size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Query::hasField(const QString& name) const
+{
+    return fieldIndex(name) >= 0;
+}
+
+Field Query::Fields(int i) const
+{
+    if (i < 0 || i >= FieldCount())
+        throw DbError(QStringLiteral("Field index out of range"));
+    return Field(this, i);
+}
+
+Field Query::FieldByName(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return Field(this, i);
+}
+
+QString Field::FieldName() const { return q_->column(index_).name; }
+QString Field::DisplayName() const { return q_->column(index_).name; }
+FieldType Field::DataType() const { return q_->column(index_).type; }
+Value Field::value() const { return q_->current(index_); }
+bool Field::IsNull() const { return q_->current(index_).isNull(); }
+
+QString Field::AsString() const
+{
+    const Value& v = q_->current(index_);
+    const FieldType t = DataType();
+    if ((t == FieldType::Date || t == FieldType::DateTime) && (v.kind() == Value::Kind::Float || v.kind() == Value::Kind::Integer))
+        return formatDateTime(v.asDouble());
+    return v.asText();
+}
+
+int32_t Field::AsInteger() const { return static_cast<int32_t>(q_->current(index_).asInt64()); }
+double Field::AsFloat() const { return q_->current(index_).asDouble(); }
+double Field::AsDateTime() const { return q_->current(index_).asJulianDay(); }
+QDateTime Field::AsQDateTime() const { return q_->current(index_).asQDateTime(); }
+QByteArray Field::AsBlob() const { return q_->current(index_).asBlob(); }
+
+}  // namespace est30::db

@@ -1,0 +1,229 @@
+#include "db/Value.h"
+
+#include "db/DbError.h"
+
+#include <QTime>
+#include <cmath>
+
+namespace est30::db {
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::String: return QStringLiteral("String");
+    case FieldType::Integer: return QStringLiteral("Integer");
+    case FieldType::Float: return QStringLiteral("Float");
+    case FieldType::Date: return QStringLiteral("Date");
+    case FieldType::DateTime: return QStringLiteral("DateTime");
+    case FieldType::Blob: return QStringLiteral("Blob");
+    case FieldType::Unknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+Value Value::integer(int64_t v)
+{
+    Value r;
+    r.kind_ = Kind::Integer;
+    r.int_ = v;
+    return r;
+}
+
+Value Value::real(double v)
+{
+    Value r;
+    r.kind_ = Kind::Float;
+    r.real_ = v;
+    return r;
+}
+
+Value Value::text(const QString& v)
+{
+    Value r;
+    r.kind_ = Kind::Text;
+    r.text_ = v;
+    return r;
+}
+
+Value Value::dateTime(double julianDay)
+{
+    Value r;
+    r.kind_ = Kind::DateTime;
+    r.real_ = julianDay;
+    return r;
+}
+
+Value Value::dateTime(const QDateTime& dt)
+{
+    return dt.isValid() ? dateTime(toJulianDay(dt)) : Value();
+}
+
+Value Value::date(const QDate& d)
+{
+    return d.isValid() ? dateTime(toJulianDay(d)) : Value();
+}
+
+Value Value::blob(const QByteArray& v)
+{
+    Value r;
+    r.kind_ = Kind::Blob;
+    r.blob_ = v;
+    return r;
+}
+
+static double parseNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("ORA-01722: invalid number"), 1722);
+    return v;
+}
+
+int64_t Value::asInt64() const
+{
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return int_;
+    case Kind::Float:
+    case Kind::DateTime: return static_cast<int64_t>(std::llround(real_));
+    case Kind::Text: return static_cast<int64_t>(std::llround(parseNumber(text_)));
+    case Kind::Blob: break;
+    }
+    throw DbError(QStringLiteral("a blob cannot be read as a number"));
+}
+
+double Value::asDouble() const
+{
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return static_cast<double>(int_);
+    case Kind::Float:
+    case Kind::DateTime: return real_;
+    case Kind::Text: return parseNumber(text_);
+    case Kind::Blob: break;
+    }
+    throw DbError(QStringLiteral("a blob cannot be read as a number"));
+}
+
+QString Value::asText() const
+{
+    switch (kind_) {
+    case Kind::Null: return {};
+    case Kind::Integer: return QString::number(int_);
+    case Kind::Float: return formatNumber(real_);
+    case Kind::DateTime: return formatDateTime(real_);
+    case Kind::Text: return text_;
+    case Kind::Blob: return QString::fromLatin1(blob_.toHex());
+    }
+    return {};
+}
+
+double Value::asJulianDay() const
+{
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return static_cast<double>(int_);
+    case Kind::Float:
+    case Kind::DateTime: return real_;
+    case Kind::Text: {
+        const QString t = text_.trimmed();
+        for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+            const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
+            if (dt.isValid())
+                return toJulianDay(dt);
+        }
+        throw DbError(QStringLiteral("'%1' is not a valid date").arg(t));
+    }
+    case Kind::Blob: break;
+    }
+    throw DbError(QStringLiteral("a blob cannot be read as a date"));
+}
+
+QDateTime Value::asQDateTime() const
+{
+    if (isNull())
+        return {};
+    return fromJulianDay(asJulianDay());
+}
+
+QByteArray Value::asBlob() const
+{
+    if (kind_ == Kind::Blob)
+        return blob_;
+    if (kind_ == Kind::Null)
+        return {};
+    return asText().toUtf8();
+}
+
+bool Value::operator==(const Value& o) const
+{
+    if (kind_ != o.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Integer: return int_ == o.int_;
+    case Kind::Float:
+    case Kind::DateTime: return real_ == o.real_;
+    case Kind::Text: return text_ == o.text_;
+    case Kind::Blob: return blob_ == o.blob_;
+    }
+    return false;
+}
+
+double toJulianDay(const QDate& d)
+{
+    return static_cast<double>(d.toJulianDay()) - 0.5;
+}
+
+double toJulianDay(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    const int secs = t.hour() * 3600 + t.minute() * 60 + t.second();
+    return toJulianDay(dt.date()) + secs / 86400.0 + t.msec() / 86400000.0;
+}
+
+double roundToSecond(double jd)
+{
+    return std::round(jd * 86400.0) / 86400.0;
+}
+
+QDateTime fromJulianDay(double jd)
+{
+    // Split in whole seconds so 23:59:59 does not become the next midnight by rounding noise.
+    const double shifted = jd + 0.5;
+    int64_t day = static_cast<int64_t>(std::floor(shifted));
+    int64_t secs = std::llround((shifted - static_cast<double>(day)) * 86400.0);
+    if (secs >= 86400) {
+        ++day;
+        secs -= 86400;
+    }
+    const QDate date = QDate::fromJulianDay(day);
+    const QTime time(static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+    return QDateTime(date, time);
+}
+
+QString formatDateTime(double jd)
+{
+    const QDateTime dt = fromJulianDay(jd);
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+    return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString formatNumber(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return QString::number(v);
+    if (v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    // Trim the binary noise of the fixed form without going through exponents.
+    QString s = QString::number(QString::number(v, 'g', 15).toDouble(), 'f', 15);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+}  // namespace est30::db

@@ -1,0 +1,56 @@
+#pragma once
+// The embedded driver: one SQLite connection is one database session.
+#include "db/Driver.h"
+#include "db/Session.h"
+#include "db/sqlite/OracleDialect.h"
+#include "db/sqlite/SessionState.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace est30::db::sqlite {
+
+class SqliteConnection : public Connection, public std::enable_shared_from_this<SqliteConnection> {
+public:
+    // Opens an existing database file; refuses a missing file, a file that is
+    // not a database and a database without the KRELO schemas.
+    SqliteConnection(const QString& path, const ConnectOptions& options);
+    ~SqliteConnection() override;
+
+    std::unique_ptr<Cursor> execute(const BoundStatement& stmt) override;
+    bool isOpen() const override { return db_ != nullptr; }
+    void close() override;
+    void interrupt() override;
+
+    SessionState& state() { return state_; }
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    // Called now and then during long statements; returning false cancels.
+    void setProgressHandler(std::function<bool()> handler);
+
+    // Prepared statements are kept for reuse (the history query runs once per lot).
+    sqlite3_stmt* acquire(const QString& sql);
+    void release(const QString& sql, sqlite3_stmt* stmt);
+
+private:
+    void runBlock(const Translation& t, const BoundStatement& stmt);
+    void exec(const char* sql);
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    SessionState state_;
+    std::unique_ptr<OracleTranslator> translator_;
+    QHash<QString, sqlite3_stmt*> idle_;
+    std::function<bool()> progress_;
+};
+
+// Binds the values of a statement to ?N placeholders; an empty text is null.
+void bindValues(sqlite3_stmt* stmt, const std::vector<Value>& values);
+// The module's error text for an SQLite failure (Oracle-style where known).
+QString oracleStyleMessage(const QString& sqliteMessage);
+
+}  // namespace est30::db::sqlite
