@@ -1,0 +1,136 @@
+#include "data/DataModuleLibrary.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace est30::data {
+
+using est30::db::Database;
+using est30::db::DbError;
+using est30::db::Query;
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+QString executableFolder()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString Localizer::text(const QString& key, const QString& fallback) const
+{
+    if (!active)
+        return fallback;
+    return texts.value(key, fallback);
+}
+
+QStringList TDataModule_Library::designTimeParams(const Settings& s)
+{
+    return {QStringLiteral("SERVER NAME=") + s.uri,
+            QStringLiteral("USER NAME=") + s.userName,
+            QStringLiteral("NET PROTOCOL=TNS"),
+            QStringLiteral("OPEN MODE=READ/WRITE"),
+            QStringLiteral("SCHEMA CACHE SIZE=8"),
+            QStringLiteral("LANGDRIVER=BLLT1PT0"),
+            QStringLiteral("SQLQRYMODE=SERVER"),
+            QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+            QStringLiteral("SCHEMA CACHE TIME=-1"),
+            QStringLiteral("MAX ROWS=-1"),
+            QStringLiteral("BATCH COUNT=200"),
+            QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+            QStringLiteral("SCHEMA CACHE DIR="),
+            QStringLiteral("ENABLE BCD=FALSE"),
+            QStringLiteral("ENABLE INTEGERS=FALSE"),
+            QStringLiteral("LIST SYNONYMS=NONE"),
+            QStringLiteral("ROWSET SIZE=20"),
+            QStringLiteral("BLOBS TO CACHE=6144"),
+            QStringLiteral("BLOB SIZE=8192"),
+            QStringLiteral("DEFAULT COMPANY=1"),
+            QStringLiteral("PASSWORD=") + s.password};
+}
+
+TDataModule_Library::TDataModule_Library(const Settings& settings, const QString& exeFolder) : settings_(settings)
+{
+    Database1.DriverName = QStringLiteral("ORACLE");
+    Database1.KeepConnection = true;
+    Database1.LoginPrompt = false;
+    Database1.setParams(designTimeParams(settings));
+    // Logging on by itself uses the component's own parameters, which the
+    // host's session rows replace.
+    Database1.Login = [](Database& db) {
+        est30::db::ConnectOptions o;
+        o.user = db.paramValue(QStringLiteral("USER NAME"));
+        o.password = db.paramValue(QStringLiteral("PASSWORD"));
+        const QString uri = db.paramValue(QStringLiteral("SERVER NAME"));
+        if (uri.isEmpty())
+            throw DbError(QStringLiteral("No database to log on to: set 'uri' in %1 or EST30_DB").arg(Settings::filePath()));
+        return est30::db::Session::defaultSession().openConnection(uri, o);
+    };
+    Database1.AfterConnect = [this](Database& db) { Database1AfterConnect(db); };
+    DataModuleCreate(exeFolder.isEmpty() ? executableFolder() : exeFolder);
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    // Closing drops an adopted handle; the host's connection stays open.
+    Database1.Close();
+}
+
+void TDataModule_Library::DataModuleCreate(const QString& exeFolder)
+{
+    const QString path = QDir(exeFolder).filePath(QStringLiteral("traducaodevexpress.ini"));
+    if (!QFileInfo::exists(path))
+        return;
+    QSettings ini(path, QSettings::IniFormat);
+    const QStringList languages = ini.childGroups();
+    if (ini.status() != QSettings::NoError || languages.isEmpty()) {
+        if (reportStartupError)
+            reportStartupError(QStringLiteral("Could not read %1").arg(path));
+        return;
+    }
+    // The second language of the file, or the last one when it has fewer.
+    const QString lang = languages.at(std::min<qsizetype>(1, languages.size() - 1));
+    ini.beginGroup(lang);
+    for (const QString& key : ini.childKeys())
+        cxLocalizer.texts.insert(key, ini.value(key).toString());
+    ini.endGroup();
+    cxLocalizer.language = lang;
+    cxLocalizer.active = true;
+}
+
+void TDataModule_Library::Database1AfterConnect(Database& sender)
+{
+    Query q(&sender);
+    // A role password cannot be bound; accept only what a password of the
+    // role may hold, so the setting can never change the statement.
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_#$]{1,64}$"));
+    if (!safe.match(settings_.rolePassword).hasMatch())
+        throw DbError(QStringLiteral("The role password setting is missing or not valid (%1)").arg(Settings::filePath()));
+    q.setSQL({QStringLiteral("SET ROLE KRELO_USER IDENTIFIED BY ") + settings_.rolePassword});
+    q.ExecSQL();
+    q.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
+    q.ExecSQL();
+    q.setSQL({QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(:empresa); END;")});
+    bool ok = false;
+    double company = QLocale::system().toDouble(sender.paramValue(QStringLiteral("DEFAULT COMPANY")).trimmed(), &ok);
+    if (!ok)
+        company = 1;
+    q.bindFloat(QStringLiteral("empresa"), company);
+    q.ExecSQL();
+}
+
+void TDataModule_Library::SetEmpresa(double codigoEmpresa)
+{
+    Query q(&Database1);
+    q.setSQL({QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(:empresa); END;")});
+    q.bindFloat(QStringLiteral("empresa"), codigoEmpresa);
+    q.ExecSQL();
+}
+
+}  // namespace est30::data

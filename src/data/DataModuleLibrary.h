@@ -1,0 +1,53 @@
+#pragma once
+// The module's one container of shared services: the connection component
+// every query names ("Data_Base"), what happens when it logs on by itself,
+// and the localizer of the standard controls' own texts.
+#include "data/Settings.h"
+#include "db/Database.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace est30::data {
+
+// Texts of the standard controls, read from "traducaodevexpress.ini" beside
+// the host's executable when there is one.
+struct Localizer {
+    bool active = false;
+    QString language;             // the section picked from the file
+    QHash<QString, QString> texts;
+    QString text(const QString& key, const QString& fallback) const;
+};
+
+class TDataModule_Library {
+public:
+    // Runs DataModuleCreate. exeFolder defaults to the folder of the running program.
+    explicit TDataModule_Library(const Settings& settings = Settings::load(), const QString& exeFolder = QString());
+    ~TDataModule_Library();
+
+    est30::db::Database Database1{QStringLiteral("Data_Base")};
+    Localizer cxLocalizer;
+
+    void DataModuleCreate(const QString& exeFolder);
+    void Database1AfterConnect(est30::db::Database& sender);
+    void SetEmpresa(double codigoEmpresa);
+
+    // Where a failure while reading the translation file is reported (at load
+    // the error window is not there yet).
+    static inline std::function<void(const QString&)> reportStartupError;
+
+    // The parameter list the component has before the host replaces it.
+    static QStringList designTimeParams(const Settings& settings);
+
+private:
+    Settings settings_;
+};
+
+// The instance created at load; empty after LibExit.
+extern TDataModule_Library* DataModule_Library;
+
+// The folder of the running program (the host's, when loaded as a plug-in).
+QString executableFolder();
+
+}  // namespace est30::data

@@ -1,0 +1,63 @@
+#include "data/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace est30::data {
+
+QString Settings::filePath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/krelo/est30.ini");
+}
+
+static QString pick(const char* env, const QSettings& ini, const char* key)
+{
+    const QString v = qEnvironmentVariable(env);
+    if (!v.isEmpty())
+        return v;
+    return ini.value(QStringLiteral("database/%1").arg(QLatin1String(key))).toString();
+}
+
+Settings Settings::load()
+{
+    const QSettings ini(filePath(), QSettings::IniFormat);
+    Settings s;
+    s.uri = pick("EST30_DB", ini, "uri");
+    s.userName = pick("EST30_USER", ini, "user_name");
+    s.password = pick("EST30_PASSWORD", ini, "password");
+    s.rolePassword = pick("EST30_ROLE_PASSWORD", ini, "role_password");
+    return s;
+}
+
+void Settings::storeMissing(const Settings& values)
+{
+    const QString path = filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    // Owner only: the file may hold passwords.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSettings ini(path, QSettings::IniFormat);
+    auto put = [&](const char* key, const QString& v) {
+        const QString k = QStringLiteral("database/%1").arg(QLatin1String(key));
+        if (!v.isEmpty() && ini.value(k).toString().isEmpty())
+            ini.setValue(k, v);
+    };
+    put("uri", values.uri);
+    put("user_name", values.userName);
+    put("password", values.password);
+    put("role_password", values.rolePassword);
+    ini.sync();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace est30::data

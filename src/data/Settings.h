@@ -1,0 +1,24 @@
+#pragma once
+// The module's few settings: how the data module logs on by itself and the
+// database role password. Read from $XDG_CONFIG_HOME/krelo/est30.ini
+// ([database] uri, user_name, password, role_password), each overridable by
+// an environment variable (EST30_DB, EST30_USER, EST30_PASSWORD,
+// EST30_ROLE_PASSWORD). Nothing has a built-in value.
+#include <QString>
+
+namespace est30::data {
+
+struct Settings {
+    QString uri;           // sqlite:PATH or odbc:CONNECTION-STRING ("SERVER NAME")
+    QString userName;      // "USER NAME"
+    QString password;      // "PASSWORD"
+    QString rolePassword;  // password of the role KRELO_USER
+
+    static QString filePath();
+    static Settings load();
+    // Writes the keys that are empty in the file (never overwrites one) and
+    // keeps the file readable by its owner only.
+    static void storeMissing(const Settings& values);
+};
+
+}  // namespace est30::data
