@@ -1,0 +1,134 @@
+#include "SqlCommand.h"
+
+#include "ScriptSplitter.h"
+#include "data/Settings.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Session.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace est30::tool {
+
+using namespace est30::db;
+
+QString toolUser(const QString& given)
+{
+    if (!given.isEmpty())
+        return given.toUpper();
+    return est30::data::Settings::load().userName.toUpper();
+}
+
+QString toolUri(const QString& db)
+{
+    if (db.startsWith(QLatin1String("sqlite:")) || db.startsWith(QLatin1String("odbc:")))
+        return db;
+    return QStringLiteral("sqlite:") + db;
+}
+
+static QString csvField(const QString& s)
+{
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
+        QString q = s;
+        q.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    }
+    return s;
+}
+
+static void printRows(Query& q, QTextStream& out)
+{
+    QStringList header;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        header << csvField(q.Fields(i).FieldName());
+    out << header.join(QLatin1Char(',')) << '\n';
+    for (; !q.Eof(); q.Next()) {
+        QStringList row;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const Field f = q.Fields(i);
+            const Value v = f.value();
+            row << (v.kind() == Value::Kind::Blob ? QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size())
+                                                  : csvField(f.AsString()));
+        }
+        out << row.join(QLatin1Char(',')) << '\n';
+    }
+}
+
+static bool isQuery(const QString& statement)
+{
+    QString t = statement.trimmed();
+    // Skip leading comments to find the first word.
+    while (t.startsWith(QLatin1String("/*")) || t.startsWith(QLatin1String("--"))) {
+        const int end = t.startsWith(QLatin1String("/*")) ? t.indexOf(QLatin1String("*/")) + 2 : t.indexOf(QLatin1Char('\n')) + 1;
+        if (end <= 0)
+            return false;
+        t = t.mid(end).trimmed();
+    }
+    return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("with"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1Char('('));
+}
+
+int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString db, user, file, statement;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw DbError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == QLatin1String("--db"))
+            db = next();
+        else if (a == QLatin1String("--user"))
+            user = next();
+        else if (a == QLatin1String("-f") || a == QLatin1String("--file"))
+            file = next();
+        else if (a.startsWith(QLatin1String("--")))
+            throw DbError(QStringLiteral("unknown option %1").arg(a));
+        else
+            statement = statement.isEmpty() ? a : statement + QLatin1Char(' ') + a;
+    }
+    if (db.isEmpty())
+        throw DbError(QStringLiteral("--db PATH is required"));
+    QString script = statement;
+    if (!file.isEmpty()) {
+        QFile f(file == QLatin1String("-") ? QString() : file);
+        const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : f.open(QIODevice::ReadOnly);
+        if (!ok)
+            throw DbError(QStringLiteral("cannot read %1").arg(file));
+        script = QString::fromUtf8(f.readAll());
+    }
+    if (script.trimmed().isEmpty())
+        throw DbError(QStringLiteral("nothing to run: give a statement or -f FILE"));
+
+    ConnectOptions options;
+    options.user = toolUser(user);
+    if (options.user.isEmpty())
+        throw DbError(QStringLiteral("no database user: give --user NAME or set user_name in %1").arg(est30::data::Settings::filePath()));
+    auto conn = Session::defaultSession().openConnection(toolUri(db), options);
+    Database database(QStringLiteral("est30_sql"));
+    database.setHandle(conn.get());
+    // As a client of the plant's server does right after logging on.
+    Query q(&database);
+    q.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
+    q.ExecSQL();
+    for (const QString& st : splitScript(script)) {
+        q.setText(st);
+        for (int i = 0; i < q.ParamCount(); ++i)
+            q.bindNull(q.paramAt(i).name);
+        if (isQuery(st)) {
+            q.Open();
+            printRows(q, out);
+            q.Close();
+        } else {
+            q.ExecSQL();
+        }
+    }
+    (void)err;
+    return 0;
+}
+
+}  // namespace est30::tool

@@ -1,0 +1,60 @@
+// est30: the command-line tool of the module (demo database, SQL console,
+// headless report).
+#include "DemoDbCommand.h"
+#include "SqlCommand.h"
+#include "db/DbError.h"
+#include "server/EmbeddedKrelo.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+const char* kUsage =
+    "usage: est30 COMMAND [OPTIONS]\n"
+    "\n"
+    "commands:\n"
+    "  demo-db PATH [--lots N] [--seed S] [--user NAME] [--force]\n"
+    "      build a deterministic demo plant database (refuses an existing file\n"
+    "      unless --force)\n"
+    "  sql --db PATH [--user NAME] [-f FILE | STATEMENT]\n"
+    "      run Oracle-dialect statements and blocks (separated by ';' or a '/'\n"
+    "      line after a block); result rows go to stdout as CSV\n"
+    "\n"
+    "PATH is a database file (sqlite:PATH and odbc:CONNECTION-STRING also work).\n"
+    "Settings: $XDG_CONFIG_HOME/krelo/est30.ini, [database] uri, user_name,\n"
+    "password, role_password; or EST30_DB, EST30_USER, EST30_PASSWORD,\n"
+    "EST30_ROLE_PASSWORD.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help")) {
+        out << kUsage;
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    est30::server::installEmbeddedServer();
+    try {
+        if (command == QLatin1String("sql"))
+            return est30::tool::runSqlCommand(args, out, err);
+        if (command == QLatin1String("demo-db"))
+            return est30::tool::runDemoDbCommand(args, out, err);
+        err << "est30: unknown command '" << command << "'\n\n" << kUsage;
+        return 2;
+    } catch (const est30::db::DbError& e) {
+        out.flush();
+        err << "est30: " << e.message() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "est30: " << e.what() << '\n';
+        return 1;
+    }
+}
