@@ -1,0 +1,166 @@
+#include "server/DemoDatabase.h"
+
+#include "db/DbError.h"
+#include "server/DemoLots.h"
+#include "server/DemoPlant.h"
+#include "server/RolePassword.h"
+#include "server/RoleSettings.h"
+#include "server/SchemaParts.h"
+#include "server/ServerSchema.h"
+#include "server/SqliteStatement.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace est30::server {
+
+namespace {
+
+struct RolePasswordChoice {
+    QString password;
+    QString note;
+};
+
+// The role password, and a note for the person running the build that says
+// where it is, so that whoever sets up the module can find it again.
+RolePasswordChoice chooseRolePassword(const DemoOptions& opts)
+{
+    const QString role = QLatin1String(kKreloRole);
+    if (!opts.rolePassword.isEmpty())
+        return {opts.rolePassword, QStringLiteral("Role %1: password as given to the build.").arg(role)};
+    const QString fromEnv = qEnvironmentVariable("EST30_ROLE_PASSWORD");
+    if (!fromEnv.isEmpty())
+        return {fromEnv, QStringLiteral("Role %1: password taken from EST30_ROLE_PASSWORD.").arg(role)};
+    const QString file = opts.settingsFile.isEmpty() ? defaultSettingsFile() : opts.settingsFile;
+    if (auto stored = storedRolePassword(file))
+        return {*stored, QStringLiteral("Role %1: password taken from %2 ([database] role_password).").arg(role, file)};
+    const QString generated = generateRolePassword();
+    storeRolePassword(file, generated);
+    return {generated,
+            QStringLiteral("Role %1: a new password was generated and stored in %2 ([database] role_password, "
+                           "readable by its owner only). The module reads it from there; to use this database "
+                           "elsewhere copy that setting or set EST30_ROLE_PASSWORD.")
+                .arg(role, file)};
+}
+
+class Connection {
+public:
+    explicit Connection(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            throw db::DbError(QStringLiteral("cannot create %1: %2").arg(path, msg));
+        }
+    }
+    ~Connection() { sqlite3_close(db_); }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void removeSidecars(const QString& path)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeDatabaseFiles(const QString& path)
+{
+    QFile::remove(path);
+    removeSidecars(path);
+}
+
+void build(sqlite3* db, const DemoOptions& opts, const QString& rolePassword, DemoSummary& summary,
+           const std::function<void(qint64, qint64)>& progress)
+{
+    // Nothing is worth keeping if the build fails half-way (the partial file
+    // is thrown away), so the journal goes and writes are not synced.
+    exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE; "
+             "PRAGMA cache_size = -131072; PRAGMA temp_store = FILE;");
+    createTables(db);
+    insertFixedRows(db);
+
+    const qint64 lots = opts.lots;
+    const auto& indexes = indexStatements();
+    // The finishing steps (indexes, history table) weigh about a quarter of the load.
+    const qint64 finishing = std::max<qint64>(lots / 4, 1);
+    const qint64 total = lots + finishing;
+    const qint64 steps = qint64(indexes.size()) + 2;
+    auto report = [&](qint64 done) {
+        if (progress)
+            progress(done, total);
+    };
+
+    exec(db, "BEGIN");
+    Plant plant = insertReferenceData(db, opts);
+    DemoRandom rng(opts.seed);
+    insertOrders(db, plant, lots, rng);
+    insertLots(db, plant, lots, rng, summary, report);
+    setRolePassword(db, QLatin1String(kKreloRole), rolePassword);
+    exec(db, "COMMIT");
+
+    qint64 step = 0;
+    for (const char* sql : indexes) {
+        exec(db, sql);
+        report(lots + finishing * ++step / steps);
+    }
+    exec(db, "BEGIN");
+    rebuildHistoryView(db);
+    createHistoryTriggers(db);
+    exec(db, "COMMIT");
+    report(lots + finishing * ++step / steps);
+    // Statistics let the planner tell a selective key from a flag column.
+    exec(db, "ANALYZE");
+    exec(db, "PRAGMA journal_mode = DELETE");
+    report(total);
+}
+
+}  // namespace
+
+DemoSummary buildDemoDatabase(const QString& path, const DemoOptions& opts,
+                              std::function<void(qint64 done, qint64 total)> progress)
+{
+    if (opts.lots < 0)
+        throw db::DbError(QStringLiteral("the number of lots cannot be negative"));
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw db::DbError(QStringLiteral("%1 is a folder").arg(path));
+    if (target.exists() && !opts.force)
+        throw db::DbError(QStringLiteral("%1 already exists; it is left as it is (replace it with --force)").arg(path));
+
+    const RolePasswordChoice role = chooseRolePassword(opts);
+
+    const QString partial = path + QStringLiteral(".building-%1").arg(QCoreApplication::applicationPid());
+    removeDatabaseFiles(partial);
+    DemoSummary summary;
+    try {
+        Connection db(partial);
+        build(db.get(), opts, role.password, summary, progress);
+    } catch (...) {
+        removeDatabaseFiles(partial);
+        throw;
+    }
+    // A journal left beside the old file would be replayed into the new one.
+    removeSidecars(path);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        removeDatabaseFiles(partial);
+        throw db::DbError(QStringLiteral("cannot move the new database to %1").arg(path));
+    }
+
+    summary.rolePasswordNote = role.note;
+    if (opts.notice)
+        opts.notice(role.note);
+    else
+        std::fprintf(stderr, "%s\n", role.note.toLocal8Bit().constData());
+    return summary;
+}
+
+}  // namespace est30::server

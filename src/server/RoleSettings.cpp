@@ -1,0 +1,69 @@
+#include "server/RoleSettings.h"
+
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace est30::server {
+
+namespace {
+
+const char* const kKey = "database/role_password";
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+[[noreturn]] void fail(const QString& file, const QString& why)
+{
+    throw db::DbError(QStringLiteral("cannot store the role password in %1: %2").arg(file, why));
+}
+
+}  // namespace
+
+QString defaultSettingsFile()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/krelo/est30.ini");
+}
+
+std::optional<QString> storedRolePassword(const QString& settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        return std::nullopt;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    const QString value = settings.value(QLatin1String(kKey)).toString();
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+void storeRolePassword(const QString& settingsFile, const QString& password)
+{
+    const QFileInfo info(settingsFile);
+    if (!QDir().mkpath(info.absolutePath()))
+        fail(settingsFile, QStringLiteral("its folder cannot be created"));
+    // Create the file private before any secret goes in; QSettings then
+    // rewrites it keeping the permissions.
+    QFile file(settingsFile);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly))
+            fail(settingsFile, file.errorString());
+        file.close();
+    }
+    if (!file.setPermissions(kOwnerOnly))
+        fail(settingsFile, QStringLiteral("its permissions cannot be set to 0600"));
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QLatin1String(kKey), password);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            fail(settingsFile, QStringLiteral("the file cannot be written"));
+    }
+    if (!QFile::setPermissions(settingsFile, kOwnerOnly))
+        fail(settingsFile, QStringLiteral("its permissions cannot be set to 0600"));
+}
+
+}  // namespace est30::server

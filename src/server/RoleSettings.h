@@ -1,0 +1,21 @@
+#pragma once
+// Where the module's settings keep the role password: the INI file
+// $XDG_CONFIG_HOME/krelo/est30.ini (~/.config when unset), key role_password
+// of group [database]. The file holds a secret, so it is created readable by
+// its owner only.
+#include <QString>
+#include <optional>
+
+namespace est30::server {
+
+QString defaultSettingsFile();
+
+// The stored role password, if the file has a non-empty one.
+std::optional<QString> storedRolePassword(const QString& settingsFile);
+
+// Writes the password into the file (creating it, and its folder, private to
+// the owner) and narrows an existing file to mode 0600 first. Throws
+// db::DbError naming the file when it cannot be written.
+void storeRolePassword(const QString& settingsFile, const QString& password);
+
+}  // namespace est30::server

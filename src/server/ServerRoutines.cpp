@@ -1,0 +1,30 @@
+#include "server/ServerRoutines.h"
+
+#include <sqlite3.h>
+
+namespace est30::server {
+
+const std::vector<RoutineDef>& serverRoutines()
+{
+    using namespace packages;
+    // Routines with side effects are direct-only: no view or trigger may call them.
+    constexpr int pure = SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    constexpr int effect = SQLITE_DIRECTONLY;
+    static const std::vector<RoutineDef> routines = {
+        {"KRELO.PKG_KRELO.GET_EMPRESA", "krelo__pkg_krelo__get_empresa", false, 0, getEmpresa, SQLITE_INNOCUOUS, true},
+        {"KRELO.PKG_KRELO.SET_EMPRESA", "krelo__pkg_krelo__set_empresa", true, 1, setEmpresa, effect, true},
+        {"KRELO.SET_NLS_PARAMETERS", "krelo__set_nls_parameters", true, 0, setNlsParameters, effect, true},
+        {"KRELO.PKG_ERRO.MENSAGEM_ERRO", "krelo__pkg_erro__mensagem_erro", false, 1, mensagemErro, 0, false},
+        {"KRELO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+         "krelo_fis__pkg_inconsistencia_contabil__grava_inconsistencia", true, 0, gravaInconsistencia, effect, false},
+        {"KRELO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+         "krelo_fis__pkg_inconsistencia_contabil__zera_inconsistencia", true, 0, zeraInconsistencia, effect, false},
+        {"KRELO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE",
+         "krelo_pcp__pkg_parametros__formata_cod_rastreabilidade", false, 3, formataCodRastreabilidade, pure, false},
+        {"KRELO_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE",
+         "krelo_pcp__pkg_parametros__reformata_cod_rastreabilidade", false, 2, reformataCodRastreabilidade, pure, false},
+    };
+    return routines;
+}
+
+}  // namespace est30::server

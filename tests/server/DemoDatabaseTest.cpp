@@ -1,0 +1,393 @@
+// The demo plant on real files: the same seed gives the same plant, an
+// existing file is never lost, and a small plant already holds every kind of
+// lot the report has to show.
+#include "ServerTestDb.h"
+
+#include "db/DbError.h"
+#include "server/DemoDatabase.h"
+#include "server/RolePassword.h"
+#include "server/RoleSettings.h"
+#include "server/ServerSchema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace est30::server;
+using est30::server::test::TestSession;
+
+namespace {
+
+const QString kRolePassword = QStringLiteral("DEMO0PASSWORD0FOR0TESTS000001");
+
+DemoOptions smallPlant(qint64 lots, quint64 seed)
+{
+    DemoOptions o;
+    o.lots = lots;
+    o.seed = seed;
+    o.rolePassword = kRolePassword;
+    o.notice = [](const QString&) {};
+    return o;
+}
+
+// Every table's rows, hashed per table; the role's salted hash is left out.
+QMap<QString, QString> contentOf(const QString& path)
+{
+    TestSession s(path, QStringLiteral("KRELO"));
+    QMap<QString, QString> out;
+    for (const QString& table : s.rows(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name <> 'KRELO__PAPEL'"))) {
+        const QStringList rows = s.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        out.insert(table, QStringLiteral("%1 rows, %2").arg(rows.size()).arg(QString::fromLatin1(
+                              QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex())));
+    }
+    return out;
+}
+
+class DemoPlant : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        path = dir->filePath(QStringLiteral("demo.db"));
+        summary = buildDemoDatabase(path, smallPlant(3000, 7));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    static QTemporaryDir* dir;
+    static QString path;
+    static DemoSummary summary;
+};
+QTemporaryDir* DemoPlant::dir = nullptr;
+QString DemoPlant::path;
+DemoSummary DemoPlant::summary;
+
+TEST_F(DemoPlant, SameSeedGivesTheSamePlant)
+{
+    QTemporaryDir other;
+    const QString again = other.filePath(QStringLiteral("again.db"));
+    const QString reseeded = other.filePath(QStringLiteral("reseeded.db"));
+    buildDemoDatabase(again, smallPlant(3000, 7));
+    buildDemoDatabase(reseeded, smallPlant(3000, 8));
+
+    const auto first = contentOf(path);
+    EXPECT_EQ(contentOf(again), first);
+    const auto different = contentOf(reseeded);
+    EXPECT_NE(different.value(QStringLiteral("KRELO_PCP__LOTE_ENTRADA")), first.value(QStringLiteral("KRELO_PCP__LOTE_ENTRADA")));
+    EXPECT_EQ(different.value(QStringLiteral("KRELO_FIS__EMPRESA")), first.value(QStringLiteral("KRELO_FIS__EMPRESA")));
+}
+
+TEST_F(DemoPlant, HoldsTheServerObjectsOfAnyKreloDatabase)
+{
+    QTemporaryDir other;
+    est30::server::test::TempKreloDb fresh;
+    const QString objects = QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name");
+    TestSession demo(path, QStringLiteral("KRELO"));
+    TestSession created(fresh.path, QStringLiteral("KRELO"));
+    EXPECT_EQ(demo.rows(objects), created.rows(objects));
+    EXPECT_TRUE(hasKreloSchema(demo.db()));
+    EXPECT_EQ(demo.rows(QStringLiteral("SELECT DUMMY FROM DUAL")), QStringList{QStringLiteral("X")});
+}
+
+TEST_F(DemoPlant, HasEveryKindOfLotTheReportShows)
+{
+    struct Kind {
+        const char* name;
+        const char* from;  // FROM ... WHERE over LE (lots), V (latest operation), M (its reason)
+    };
+    const char* lots = "KRELO_PCP__LOTE_ENTRADA LE "
+                       "LEFT JOIN KRELO_PCP__V_HIST_BLOQUEIO_LOTE_ENTRADA V ON V.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA "
+                       "LEFT JOIN KRELO_PCP__MOTIVO_BLOQUEIO M ON M.ID_MOTIVO_BLOQUEIO = V.ID_MOTIVO_BLOQUEIO "
+                       "LEFT JOIN KRELO_PCP__LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO "
+                       "LEFT JOIN KRELO_VEN__ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = LE.ID_ORDEM_VENDA "
+                       "LEFT JOIN KRELO_PCP__ITEM_TABELA_PCP IT ON IT.ID_TABELA_PCP = LE.ID_TABELA_PCP "
+                       "                                      AND IT.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO ";
+    const Kind kinds[] = {
+        {"blocked now, latest operation a block", "LE.BLOQUEADO = 1 AND M.TIPO = 'B'"},
+        {"unblocked after a block", "coalesce(LE.BLOQUEADO, 0) = 0 AND M.TIPO = 'D'"},
+        {"never blocked", "coalesce(LE.BLOQUEADO, 0) = 0 AND V.ID_LOTE_ENTRADA IS NULL"},
+        {"blocked twice", "(SELECT count(*) FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA H "
+                          "  WHERE H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) >= 4"},
+        {"cancelled", "LE.CANCELADO = 1"},
+        {"flags left null", "LE.BLOQUEADO IS NULL AND LE.CANCELADO IS NULL"},
+        {"without production line", "LE.ID_LINHA_PRODUCAO IS NULL"},
+        {"on an inactive line", "LP.ATIVA = 0"},
+        {"on a line with its own SIF", "LP.SIF IS NOT NULL"},
+        {"on a line under the company's SIF", "LP.ID_LINHA_PRODUCAO IS NOT NULL AND LP.SIF IS NULL"},
+        {"without cold room", "LE.ID_CAMARA IS NULL"},
+        {"in a room without address", "LE.ID_CAMARA IS NOT NULL AND LE.ID_ENDERECO_ALMOXARIFADO IS NULL"},
+        {"without pallet", "LE.ID_PALLET IS NULL"},
+        {"without sales order", "LE.ID_ORDEM_VENDA IS NULL"},
+        {"sales order without destination", "LE.ID_ORDEM_VENDA IS NOT NULL AND OV.ID_DESTINO_ABATE IS NULL"},
+        {"sales order with a destination", "OV.ID_DESTINO_ABATE IS NOT NULL"},
+        {"on a line without production order", "LE.ID_LINHA_PRODUCAO IS NOT NULL AND LE.ID_TABELA_PCP IS NULL"},
+        {"product not planned on its order", "LE.ID_TABELA_PCP IS NOT NULL AND IT.ID_TABELA_PCP IS NULL"},
+        {"order item without traceability", "IT.ID_TABELA_PCP IS NOT NULL AND IT.RASTREABILIDADE IS NULL"},
+        {"order item with blank traceability", "IT.RASTREABILIDADE IS NOT NULL AND trim(IT.RASTREABILIDADE) = ''"},
+        {"order item with typed traceability", "trim(IT.RASTREABILIDADE) <> ''"},
+        {"without slaughter date", "LE.DATA_ABATE IS NULL"},
+        {"from a reception", "LE.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL"},
+        {"from a return", "LE.ID_ITEM_LOTE_DEVOLUCAO IS NOT NULL"},
+        {"with a deboning weighing", "EXISTS (SELECT 1 FROM KRELO_PEC__PESAGEM_DESOSSA PD WHERE PD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA)"},
+        {"latest operation without sector", "V.ID_LOTE_ENTRADA IS NOT NULL AND V.ID_SETOR_INDUSTRIA IS NULL"},
+        {"block and unblock in the same second", "EXISTS (SELECT 1 FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA A "
+                                                 "  JOIN KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA B ON B.ID_LOTE_ENTRADA = A.ID_LOTE_ENTRADA "
+                                                 "   AND B.DATA_OPERACAO = A.DATA_OPERACAO "
+                                                 "   AND B.ID_HIST_BLOQUEIO_LOTE_ENTRADA > A.ID_HIST_BLOQUEIO_LOTE_ENTRADA "
+                                                 " WHERE A.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA)"},
+    };
+    TestSession s(path, QStringLiteral("KRELO"));
+    for (const Kind& k : kinds)
+        EXPECT_GT(s.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(lots), QLatin1String(k.from))).toLongLong(), 0)
+            << k.name;
+    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA")).toLongLong(), 3000);
+    EXPECT_EQ(summary.lots, 3000);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA WHERE BLOQUEADO = 1")).toLongLong(),
+              summary.blockedLots);
+    // About 2% blocked now.
+    EXPECT_GT(summary.blockedLots, 30);
+    EXPECT_LT(summary.blockedLots, 100);
+}
+
+// Rows the report joins must agree with each other, or its totals lie.
+TEST_F(DemoPlant, RowsAgreeWithEachOther)
+{
+    struct Rule {
+        const char* name;
+        const char* violations;  // counts the rows that break the rule
+    };
+    const Rule rules[] = {
+        {"the history table holds each lot's latest operation",
+         "SELECT count(*) FROM (SELECT ID_LOTE_ENTRADA, max(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FILTER (WHERE rn = 1) ID "
+         "  FROM (SELECT H.*, row_number() OVER (PARTITION BY ID_LOTE_ENTRADA ORDER BY DATA_OPERACAO DESC, "
+         "               ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC) rn FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA H) "
+         "  GROUP BY ID_LOTE_ENTRADA) W "
+         "  FULL JOIN KRELO_PCP__V_HIST_BLOQUEIO_LOTE_ENTRADA V ON V.ID_LOTE_ENTRADA = W.ID_LOTE_ENTRADA "
+         " WHERE V.ID_HIST_BLOQUEIO_LOTE_ENTRADA IS NOT W.ID"},
+        {"a blocked lot's latest operation is a block",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE JOIN KRELO_PCP__V_HIST_BLOQUEIO_LOTE_ENTRADA V USING (ID_LOTE_ENTRADA) "
+         "  JOIN KRELO_PCP__MOTIVO_BLOQUEIO M USING (ID_MOTIVO_BLOQUEIO) WHERE coalesce(LE.BLOQUEADO, 0) <> (M.TIPO = 'B')"},
+        {"operations follow the box's print and stay within the period",
+         "SELECT count(*) FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA H JOIN KRELO_PCP__LOTE_ENTRADA LE USING (ID_LOTE_ENTRADA) "
+         " WHERE H.DATA_OPERACAO < LE.DATA_IMPRESSA OR H.DATA_OPERACAO >= julianday('2025-04-01')"},
+        {"the cold-room code users type is the room's id",
+         "SELECT count(*) FROM KRELO_MAT__CAMARA WHERE CODIGO_CAMARA IS NOT ID_CAMARA"},
+        {"a lot's address lies in its room and warehouse",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE JOIN KRELO_MAT__ENDERECO_ALMOXARIFADO EA USING (ID_ENDERECO_ALMOXARIFADO) "
+         " WHERE EA.ID_CAMARA IS NOT LE.ID_CAMARA OR EA.CODIGO_ALMOXARIFADO IS NOT LE.CODIGO_ALMOXARIFADO"},
+        {"every lot has a product and a warehouse",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE LEFT JOIN KRELO_VEN__PRODUTO PR USING (SEQUENCIAL_PRODUTO) "
+         "  LEFT JOIN KRELO_MAT__ALMOXARIFADO AL USING (CODIGO_ALMOXARIFADO) "
+         " WHERE PR.SEQUENCIAL_PRODUTO IS NULL OR AL.CODIGO_ALMOXARIFADO IS NULL"},
+        {"line, warehouse and sales order belong to one company",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE JOIN KRELO_MAT__ALMOXARIFADO AL USING (CODIGO_ALMOXARIFADO) "
+         "  LEFT JOIN KRELO_PCP__LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO "
+         "  LEFT JOIN KRELO_VEN__ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = LE.ID_ORDEM_VENDA "
+         " WHERE LP.CODIGO_EMPRESA <> AL.CODIGO_EMPRESA OR OV.CODIGO_EMPRESA <> AL.CODIGO_EMPRESA"},
+        {"a production order is the lot's line's",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE JOIN KRELO_PCP__TABELA_PCP TP USING (ID_TABELA_PCP) "
+         " WHERE TP.ID_LINHA_PRODUCAO IS NOT LE.ID_LINHA_PRODUCAO OR TP.DATA_PROGRAMACAO <> LE.DATA_PRODUCAO"},
+        {"a pallet opens before its boxes are printed",
+         "SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA LE JOIN KRELO_PCP__PALLET P USING (ID_PALLET) "
+         " WHERE P.DATA_ABERTURA > LE.DATA_IMPRESSA OR P.ID_CAMARA IS NOT LE.ID_CAMARA"},
+        {"dates are whole seconds",
+         "SELECT count(*) FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA "
+         " WHERE abs(DATA_OPERACAO * 86400 - round(DATA_OPERACAO * 86400)) > 1e-4"},
+        {"deboning weighings are one per lot",
+         "SELECT count(*) - count(DISTINCT ID_LOTE_ENTRADA) FROM KRELO_PEC__PESAGEM_DESOSSA"},
+    };
+    TestSession s(path, QStringLiteral("KRELO"));
+    for (const Rule& r : rules)
+        EXPECT_EQ(s.value(QString::fromLatin1(r.violations)).toLongLong(), 0) << r.name;
+}
+
+TEST_F(DemoPlant, CompaniesCarryBmpLogosButOne)
+{
+    TestSession s(path, QStringLiteral("KRELO"));
+    int withLogo = 0, without = 0;
+    for (int company = 1; company <= 4; ++company) {
+        const QVariant blob = s.value(QStringLiteral("SELECT LOGOTIPO FROM KRELO_FIS__EMPRESA WHERE CODIGO_EMPRESA = %1").arg(company));
+        if (!blob.isValid()) {
+            ++without;
+            continue;
+        }
+        const QImage logo = QImage::fromData(blob.toByteArray(), "BMP");
+        EXPECT_FALSE(logo.isNull()) << "company " << company;
+        EXPECT_GT(logo.width(), logo.height()) << "company " << company;
+        ++withLogo;
+    }
+    EXPECT_EQ(withLogo, 3);
+    EXPECT_EQ(without, 1);
+}
+
+TEST_F(DemoPlant, DefaultUserSeesEveryCompanyAndAnotherOnlyOne)
+{
+    const QString allowed = QStringLiteral("SELECT count(*) FROM KRELO__EMPRESAS_PERMITIDAS");
+    EXPECT_EQ(TestSession(path, QStringLiteral("KRELO")).value(allowed).toInt(), 4);
+    EXPECT_EQ(TestSession(path, QStringLiteral("JSILVA")).value(allowed).toInt(), 1);
+
+    QTemporaryDir other;
+    DemoOptions opts = smallPlant(50, 1);
+    opts.user = QStringLiteral("planta");
+    const QString custom = other.filePath(QStringLiteral("custom.db"));
+    buildDemoDatabase(custom, opts);
+    EXPECT_EQ(TestSession(custom, QStringLiteral("PLANTA")).value(allowed).toInt(), 4);
+    EXPECT_EQ(TestSession(custom, QStringLiteral("KRELO")).value(allowed).toInt(), 0);
+}
+
+TEST_F(DemoPlant, LeavesPendingAccountingInconsistencies)
+{
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_GE(s.value(QStringLiteral("SELECT count(*) FROM KRELO_FIS__INCONSISTENCIA_PENDENTE")).toInt(), 2);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_FIS__INCONSISTENCIA_CONTABILIZACAO")).toInt(), 0);
+    EXPECT_GT(s.value(QStringLiteral("SELECT max(length(DESCRICAO_ERRO)) FROM KRELO_FIS__INCONSISTENCIA_PENDENTE")).toInt(), 250);
+}
+
+// --- The file on disk ---------------------------------------------------------
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DemoBuild, RefusesAnExistingFileAndLeavesItAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+
+    try {
+        buildDemoDatabase(path, smallPlant(100, 1));
+        FAIL() << "an existing file was accepted";
+    } catch (const est30::db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+
+    DemoOptions force = smallPlant(100, 1);
+    force.force = true;
+    buildDemoDatabase(path, force);
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_TRUE(hasKreloSchema(s.db()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+}
+
+TEST(DemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    buildDemoDatabase(path, smallPlant(100, 1));
+    const QByteArray before = readAll(path);
+
+    DemoOptions force = smallPlant(5000, 2);
+    force.force = true;
+    EXPECT_THROW(buildDemoDatabase(path, force,
+                                   [](qint64 done, qint64) {
+                                       if (done > 1000)
+                                           throw est30::db::DbError(QStringLiteral("disk full"));
+                                   }),
+                 est30::db::DbError);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+}
+
+TEST(DemoBuild, ReportsProgressUpToTheTotal)
+{
+    QTemporaryDir dir;
+    std::vector<std::pair<qint64, qint64>> calls;
+    buildDemoDatabase(dir.filePath(QStringLiteral("p.db")), smallPlant(10000, 3),
+                      [&](qint64 done, qint64 total) { calls.emplace_back(done, total); });
+    ASSERT_GE(calls.size(), 3u);
+    for (size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_GE(calls[i].first, calls[i - 1].first);
+        EXPECT_EQ(calls[i].second, calls[0].second);
+    }
+    EXPECT_EQ(calls.back().first, calls.back().second);
+}
+
+// --- The role password ----------------------------------------------------------
+
+class RolePasswordSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedEnv = qgetenv("EST30_ROLE_PASSWORD");
+        qunsetenv("EST30_ROLE_PASSWORD");
+        settings = dir.filePath(QStringLiteral("config/krelo/est30.ini"));
+    }
+    void TearDown() override
+    {
+        if (savedEnv.isEmpty())
+            qunsetenv("EST30_ROLE_PASSWORD");
+        else
+            qputenv("EST30_ROLE_PASSWORD", savedEnv);
+    }
+    DemoOptions options(bool force = false)
+    {
+        DemoOptions o;
+        o.lots = 20;
+        o.force = force;
+        o.settingsFile = settings;
+        o.notice = [this](const QString& note) { notes << note; };
+        return o;
+    }
+    bool accepts(const QString& db, const QString& password)
+    {
+        TestSession s(db, QStringLiteral("KRELO"));
+        return checkRolePassword(s.db(), QStringLiteral("KRELO_USER"), password);
+    }
+    QTemporaryDir dir;
+    QString settings;
+    QByteArray savedEnv;
+    QStringList notes;
+};
+
+TEST_F(RolePasswordSource, GeneratedOnceKeptInTheSettingsAndReused)
+{
+    const QString db = dir.filePath(QStringLiteral("a.db"));
+    const DemoSummary first = buildDemoDatabase(db, options());
+    const auto stored = storedRolePassword(settings);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(est30::server::test::fileMode(settings), 0600);
+    EXPECT_TRUE(accepts(db, *stored));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(settings)) << notes[0].toStdString();
+    EXPECT_FALSE(notes[0].contains(*stored));
+    EXPECT_EQ(first.rolePasswordNote, notes[0]);
+
+    // The next build finds the password there and does not replace it.
+    buildDemoDatabase(db, options(true));
+    EXPECT_EQ(storedRolePassword(settings), stored);
+    EXPECT_TRUE(accepts(db, *stored));
+}
+
+TEST_F(RolePasswordSource, EnvironmentWinsAndTheSettingsStayUntouched)
+{
+    qputenv("EST30_ROLE_PASSWORD", "ENVIRONMENT0PASSWORD000000001");
+    const QString db = dir.filePath(QStringLiteral("b.db"));
+    buildDemoDatabase(db, options());
+    EXPECT_TRUE(accepts(db, QStringLiteral("ENVIRONMENT0PASSWORD000000001")));
+    EXPECT_FALSE(QFile::exists(settings));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes[0].contains(QLatin1String("ENVIRONMENT0PASSWORD")));
+}
+
+TEST_F(RolePasswordSource, AnUnwritableSettingsFileStopsTheBuildBeforeItStarts)
+{
+    QFile blocker(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    blocker.close();
+    const QString db = dir.filePath(QStringLiteral("c.db"));
+    EXPECT_THROW(buildDemoDatabase(db, options()), est30::db::DbError);
+    EXPECT_FALSE(QFile::exists(db));
+}
+
+}  // namespace
