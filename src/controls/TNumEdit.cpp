@@ -20,12 +20,12 @@ namespace est30::controls {
 
 namespace {
 
-// Window switches and popups move Qt's focus without the user leaving or
-// entering the box; only real focus moves run the enter and exit handling.
-bool isFocusMove(Qt::FocusReason reason)
+// Window switches and popups move Qt's focus without the user leaving the
+// box; only focus moves inside the window run the exit handling.
+bool isWindowSwitch(Qt::FocusReason reason)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason && reason != Qt::NoFocusReason;
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason || reason == Qt::NoFocusReason;
 }
 
 Qt::Alignment toQt(TNumEdit::TAlignment a)
@@ -128,7 +128,10 @@ bool TNumEdit::CheckRange()
 
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
-    const bool move = isFocusMove(event->reason());
+    // An activated window focusing the box for the first time is an enter;
+    // the window coming back to a box that kept its focus is not.
+    const bool move = !entered_ || !isWindowSwitch(event->reason());
+    entered_ = true;
     if (move) {
         setText(ValueToFixed(Value(), FDecimals, numFormat()));
         focusByMouse_ = event->reason() == Qt::MouseFocusReason;
@@ -143,15 +146,18 @@ void TNumEdit::focusInEvent(QFocusEvent* event)
 void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
     focusByMouse_ = false;
-    if (!isFocusMove(event->reason())) {
+    if (isWindowSwitch(event->reason())) {
         QLineEdit::focusOutEvent(event);
         return;
     }
+    // A box being hidden or disabled cannot keep the focus: it leaves unchecked.
+    const bool canKeepFocus = isEnabled() && !isHidden() && isVisible();
     inFocusOut_ = true;
-    const bool inRange = CheckRange();
+    const bool inRange = !canKeepFocus || CheckRange();
     inFocusOut_ = false;
     if (!inRange)
         return;  // focus kept; no base handling, no OnExit
+    entered_ = false;
     update();
     QLineEdit::focusOutEvent(event);
     emit OnExit();

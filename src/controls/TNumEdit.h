@@ -79,6 +79,9 @@ private:
 
     bool focusByMouse_ = false;  // the pending left click is the one that focused the box
     bool inFocusOut_ = false;
+    // The box is its window's focused control. Stays set while another window
+    // is active, so returning from a message box is not a new enter.
+    bool entered_ = false;
 };
 
 }  // namespace est30::controls
