@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,7 +65,10 @@ TEST_F(Tool, BadInputGetsAClearErrorAndExitStatusOne)
     const QString empty = dir.filePath("empty.db");
     {
         // A real SQLite file without the KRELO schemas.
-        QProcess::execute("sqlite3", {empty, "CREATE TABLE t(x);"});
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(empty.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t(x);", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
     }
     struct Row {
         const char* name;
