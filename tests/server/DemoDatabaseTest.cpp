@@ -47,7 +47,7 @@ QMap<QString, QString> contentOf(const QString& path)
     return out;
 }
 
-class DemoPlant : public ::testing::Test {
+class ServerDemoPlant : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -60,11 +60,11 @@ protected:
     static QString path;
     static DemoSummary summary;
 };
-QTemporaryDir* DemoPlant::dir = nullptr;
-QString DemoPlant::path;
-DemoSummary DemoPlant::summary;
+QTemporaryDir* ServerDemoPlant::dir = nullptr;
+QString ServerDemoPlant::path;
+DemoSummary ServerDemoPlant::summary;
 
-TEST_F(DemoPlant, SameSeedGivesTheSamePlant)
+TEST_F(ServerDemoPlant, SameSeedGivesTheSamePlant)
 {
     QTemporaryDir other;
     const QString again = other.filePath(QStringLiteral("again.db"));
@@ -79,7 +79,7 @@ TEST_F(DemoPlant, SameSeedGivesTheSamePlant)
     EXPECT_EQ(different.value(QStringLiteral("KRELO_FIS__EMPRESA")), first.value(QStringLiteral("KRELO_FIS__EMPRESA")));
 }
 
-TEST_F(DemoPlant, HoldsTheServerObjectsOfAnyKreloDatabase)
+TEST_F(ServerDemoPlant, HoldsTheServerObjectsOfAnyKreloDatabase)
 {
     QTemporaryDir other;
     est30::server::test::TempKreloDb fresh;
@@ -92,7 +92,7 @@ TEST_F(DemoPlant, HoldsTheServerObjectsOfAnyKreloDatabase)
     EXPECT_EQ(demo.rows(QStringLiteral("SELECT DUMMY FROM DUAL")), QStringList{QStringLiteral("X")});
 }
 
-TEST_F(DemoPlant, HasEveryKindOfLotTheReportShows)
+TEST_F(ServerDemoPlant, HasEveryKindOfLotTheReportShows)
 {
     struct Kind {
         const char* name;
@@ -153,7 +153,7 @@ TEST_F(DemoPlant, HasEveryKindOfLotTheReportShows)
 }
 
 // Rows the report joins must agree with each other, or its totals lie.
-TEST_F(DemoPlant, RowsAgreeWithEachOther)
+TEST_F(ServerDemoPlant, RowsAgreeWithEachOther)
 {
     struct Rule {
         const char* name;
@@ -204,7 +204,7 @@ TEST_F(DemoPlant, RowsAgreeWithEachOther)
         EXPECT_EQ(s.value(QString::fromLatin1(r.violations)).toLongLong(), 0) << r.name;
 }
 
-TEST_F(DemoPlant, CompaniesCarryBmpLogosButOne)
+TEST_F(ServerDemoPlant, CompaniesCarryBmpLogosButOne)
 {
     TestSession s(path, QStringLiteral("KRELO"));
     int withLogo = 0, without = 0;
@@ -223,7 +223,7 @@ TEST_F(DemoPlant, CompaniesCarryBmpLogosButOne)
     EXPECT_EQ(without, 1);
 }
 
-TEST_F(DemoPlant, DefaultUserSeesEveryCompanyAndAnotherOnlyOne)
+TEST_F(ServerDemoPlant, DefaultUserSeesEveryCompanyAndAnotherOnlyOne)
 {
     const QString allowed = QStringLiteral("SELECT count(*) FROM KRELO__EMPRESAS_PERMITIDAS");
     EXPECT_EQ(TestSession(path, QStringLiteral("KRELO")).value(allowed).toInt(), 4);
@@ -238,7 +238,7 @@ TEST_F(DemoPlant, DefaultUserSeesEveryCompanyAndAnotherOnlyOne)
     EXPECT_EQ(TestSession(custom, QStringLiteral("KRELO")).value(allowed).toInt(), 0);
 }
 
-TEST_F(DemoPlant, LeavesPendingAccountingInconsistencies)
+TEST_F(ServerDemoPlant, LeavesPendingAccountingInconsistencies)
 {
     TestSession s(path, QStringLiteral("KRELO"));
     EXPECT_GE(s.value(QStringLiteral("SELECT count(*) FROM KRELO_FIS__INCONSISTENCIA_PENDENTE")).toInt(), 2);
@@ -254,7 +254,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(DemoBuild, RefusesAnExistingFileAndLeavesItAsItWas)
+TEST(ServerDemoBuild, RefusesAnExistingFileAndLeavesItAsItWas)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("planta.db"));
@@ -280,7 +280,7 @@ TEST(DemoBuild, RefusesAnExistingFileAndLeavesItAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
 }
 
-TEST(DemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
+TEST(ServerDemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("planta.db"));
@@ -299,7 +299,7 @@ TEST(DemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
 }
 
-TEST(DemoBuild, ReportsProgressUpToTheTotal)
+TEST(ServerDemoBuild, ReportsProgressUpToTheTotal)
 {
     QTemporaryDir dir;
     std::vector<std::pair<qint64, qint64>> calls;
@@ -315,7 +315,7 @@ TEST(DemoBuild, ReportsProgressUpToTheTotal)
 
 // --- The role password ----------------------------------------------------------
 
-class RolePasswordSource : public ::testing::Test {
+class ServerRolePasswordSource : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -350,7 +350,7 @@ protected:
     QStringList notes;
 };
 
-TEST_F(RolePasswordSource, GeneratedOnceKeptInTheSettingsAndReused)
+TEST_F(ServerRolePasswordSource, GeneratedOnceKeptInTheSettingsAndReused)
 {
     const QString db = dir.filePath(QStringLiteral("a.db"));
     const DemoSummary first = buildDemoDatabase(db, options());
@@ -369,7 +369,7 @@ TEST_F(RolePasswordSource, GeneratedOnceKeptInTheSettingsAndReused)
     EXPECT_TRUE(accepts(db, *stored));
 }
 
-TEST_F(RolePasswordSource, EnvironmentWinsAndTheSettingsStayUntouched)
+TEST_F(ServerRolePasswordSource, EnvironmentWinsAndTheSettingsStayUntouched)
 {
     qputenv("EST30_ROLE_PASSWORD", "ENVIRONMENT0PASSWORD000000001");
     const QString db = dir.filePath(QStringLiteral("b.db"));
@@ -380,7 +380,7 @@ TEST_F(RolePasswordSource, EnvironmentWinsAndTheSettingsStayUntouched)
     EXPECT_FALSE(notes[0].contains(QLatin1String("ENVIRONMENT0PASSWORD")));
 }
 
-TEST_F(RolePasswordSource, AnUnwritableSettingsFileStopsTheBuildBeforeItStarts)
+TEST_F(ServerRolePasswordSource, AnUnwritableSettingsFileStopsTheBuildBeforeItStarts)
 {
     QFile blocker(dir.filePath(QStringLiteral("config")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be

@@ -79,14 +79,14 @@ const std::vector<HistoryCase> kCases = {
 
 void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
 
-class HistoryView : public ::testing::TestWithParam<HistoryCase> {};
+class ServerHistoryView : public ::testing::TestWithParam<HistoryCase> {};
 
 const char* const kViewRows =
     "SELECT ID_LOTE_ENTRADA, ID_HIST_BLOQUEIO_LOTE_ENTRADA, USUARIO, ID_SETOR_INDUSTRIA, CODIGO_SETOR, "
     "DESCRICAO_SETOR_INDUSTRIA, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO_MOTIVO_BLOQUEIO "
     "FROM KRELO_PCP__V_HIST_BLOQUEIO_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA";
 
-TEST_P(HistoryView, HoldsEachLotsLatestOperation)
+TEST_P(ServerHistoryView, HoldsEachLotsLatestOperation)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -110,7 +110,7 @@ TEST_P(HistoryView, HoldsEachLotsLatestOperation)
     EXPECT_EQ(s.rows(QString::fromLatin1(kViewRows)), kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, HistoryView, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Server, ServerHistoryView, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

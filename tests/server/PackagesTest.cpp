@@ -13,9 +13,9 @@ struct SqlCase {
     const char* expected;   // result text; "<null>" for null
 };
 
-class Packages : public ::testing::Test {
+class ServerPackages : public ::testing::Test {
 protected:
-    Packages() : s(krelo.path, QStringLiteral("KRELO")) {}
+    ServerPackages() : s(krelo.path, QStringLiteral("KRELO")) {}
     QString call(const char* function, const char* arguments)
     {
         return s.rows(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function), QString::fromUtf8(arguments))).value(0);
@@ -30,7 +30,7 @@ protected:
 
 // 'BR' || LPAD(sif, 4, '0') || TO_CHAR(data, 'YYYYMMDD') || LPAD(empresa, 3, '0'),
 // with Oracle's nulls: LPAD and TO_CHAR of null are null, || skips nulls.
-TEST_F(Packages, FormataCodRastreabilidade)
+TEST_F(ServerPackages, FormataCodRastreabilidade)
 {
     const SqlCase cases[] = {
         {"1, 1234, " DAY, "BR123420250314001"},
@@ -58,7 +58,7 @@ TEST_F(Packages, FormataCodRastreabilidade)
 }
 
 // UPPER(TRIM(texto)); null for a null or blank text; the company plays no part.
-TEST_F(Packages, ReformataCodRastreabilidade)
+TEST_F(ServerPackages, ReformataCodRastreabilidade)
 {
     const SqlCase cases[] = {
         {"1, ' br1234-20250314-t2 '", "BR1234-20250314-T2"},
@@ -76,7 +76,7 @@ TEST_F(Packages, ReformataCodRastreabilidade)
             << c.arguments;
 }
 
-TEST_F(Packages, MensagemErroTellsTheUserWhatHappened)
+TEST_F(ServerPackages, MensagemErroTellsTheUserWhatHappened)
 {
     s.exec(QStringLiteral("UPDATE KRELO__MENSAGEM_ERRO SET MENSAGEM = 'Tabela não encontrada.' || char(10) || "
                           "'Avise o suporte.' WHERE CODIGO_ERRO = 'ORA-00942'"));
@@ -105,7 +105,7 @@ TEST_F(Packages, MensagemErroTellsTheUserWhatHappened)
     EXPECT_EQ(s.value(QStringLiteral("SELECT krelo__pkg_erro__mensagem_erro(NULL)")).toString().toStdString(), generic);
 }
 
-class Inconsistencies : public Packages {
+class ServerInconsistencies : public ServerPackages {
 protected:
     void SetUp() override
     {
@@ -122,7 +122,7 @@ protected:
     qlonglong pending() { return s.value(QStringLiteral("SELECT count(*) FROM KRELO_FIS__INCONSISTENCIA_PENDENTE")).toLongLong(); }
 };
 
-TEST_F(Inconsistencies, GravaRecordsThePendingOnesAndZeraClearsThem)
+TEST_F(ServerInconsistencies, GravaRecordsThePendingOnesAndZeraClearsThem)
 {
     s.exec(QStringLiteral("SELECT krelo_fis__pkg_inconsistencia_contabil__grava_inconsistencia()"));
     const QStringList expected = {
@@ -144,7 +144,7 @@ TEST_F(Inconsistencies, GravaRecordsThePendingOnesAndZeraClearsThem)
     EXPECT_TRUE(recorded().isEmpty());
 }
 
-TEST_F(Inconsistencies, ABlockRolledBackUndoesThem)
+TEST_F(ServerInconsistencies, ABlockRolledBackUndoesThem)
 {
     s.exec(QStringLiteral("SAVEPOINT bloco;"
                           "SELECT krelo_fis__pkg_inconsistencia_contabil__grava_inconsistencia();"
@@ -154,7 +154,7 @@ TEST_F(Inconsistencies, ABlockRolledBackUndoesThem)
     EXPECT_EQ(pending(), 2);
 }
 
-TEST_F(Inconsistencies, AFailureReachesTheCaller)
+TEST_F(ServerInconsistencies, AFailureReachesTheCaller)
 {
     s.exec(QStringLiteral("DROP TABLE KRELO_FIS__INCONSISTENCIA_CONTABILIZACAO"));
     EXPECT_TRUE(s.errorOf(QStringLiteral("SELECT krelo_fis__pkg_inconsistencia_contabil__grava_inconsistencia()"))

@@ -20,7 +20,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("K7Q2M9X4B8T1R6W3Z5N0P2L8J4H6D");
 
-TEST(RolePassword, OnlyTheRightPasswordEnablesTheRole)
+TEST(ServerRolePassword, OnlyTheRightPasswordEnablesTheRole)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -46,7 +46,7 @@ TEST(RolePassword, OnlyTheRightPasswordEnablesTheRole)
     EXPECT_FALSE(roleExists(s.db(), QStringLiteral("KRELO_ADMIN")));
 }
 
-TEST(RolePassword, DatabaseKeepsOnlyASaltedHash)
+TEST(ServerRolePassword, DatabaseKeepsOnlyASaltedHash)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -60,7 +60,7 @@ TEST(RolePassword, DatabaseKeepsOnlyASaltedHash)
     EXPECT_TRUE(checkRolePassword(s.db(), QStringLiteral("KRELO_USER"), kPassword));
 }
 
-TEST(RolePassword, ADatabaseWithoutRolesRefusesEveryPassword)
+TEST(ServerRolePassword, ADatabaseWithoutRolesRefusesEveryPassword)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -68,7 +68,7 @@ TEST(RolePassword, ADatabaseWithoutRolesRefusesEveryPassword)
     EXPECT_FALSE(checkRolePassword(s.db(), QStringLiteral("KRELO_USER"), kPassword));
 }
 
-TEST(RolePassword, GeneratedPasswordsAre29UpperCaseLettersAndDigits)
+TEST(ServerRolePassword, GeneratedPasswordsAre29UpperCaseLettersAndDigits)
 {
     const QString a = generateRolePassword();
     const QString b = generateRolePassword();
@@ -78,7 +78,7 @@ TEST(RolePassword, GeneratedPasswordsAre29UpperCaseLettersAndDigits)
     EXPECT_NE(a, b);
 }
 
-TEST(RoleSettings, StoredPasswordIsReadableByItsOwnerOnly)
+TEST(ServerRoleSettings, StoredPasswordIsReadableByItsOwnerOnly)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("krelo/est30.ini"));
@@ -89,7 +89,7 @@ TEST(RoleSettings, StoredPasswordIsReadableByItsOwnerOnly)
     EXPECT_EQ(storedRolePassword(file).value_or(QString()), kPassword);
 }
 
-TEST(RoleSettings, StoringNarrowsAnOpenFileAndKeepsItsOtherSettings)
+TEST(ServerRoleSettings, StoringNarrowsAnOpenFileAndKeepsItsOtherSettings)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("est30.ini"));
@@ -109,7 +109,7 @@ TEST(RoleSettings, StoringNarrowsAnOpenFileAndKeepsItsOtherSettings)
     EXPECT_EQ(settings.value(QStringLiteral("database/role_password")).toString(), kPassword);
 }
 
-TEST(RoleSettings, AFolderThatCannotBeWrittenIsReported)
+TEST(ServerRoleSettings, AFolderThatCannotBeWrittenIsReported)
 {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("krelo")));

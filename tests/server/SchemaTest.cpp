@@ -75,9 +75,9 @@ const std::vector<ObjectColumns> kNamedColumns = {
 
 void PrintTo(const ObjectColumns& o, std::ostream* os) { *os << o.table; }
 
-class NamedColumns : public ::testing::TestWithParam<ObjectColumns> {};
+class ServerColumns : public ::testing::TestWithParam<ObjectColumns> {};
 
-TEST_P(NamedColumns, ExistWithTheTypesTheStatementsRelyOn)
+TEST_P(ServerColumns, ExistWithTheTypesTheStatementsRelyOn)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -96,10 +96,10 @@ TEST_P(NamedColumns, ExistWithTheTypesTheStatementsRelyOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KreloObjects, NamedColumns, ::testing::ValuesIn(kNamedColumns),
+INSTANTIATE_TEST_SUITE_P(Server, ServerColumns, ::testing::ValuesIn(kNamedColumns),
                          [](const auto& info) { return std::string(info.param.table); });
 
-TEST(CreateSchema, SecondRunKeepsObjectsAndRows)
+TEST(ServerCreateSchema, SecondRunKeepsObjectsAndRows)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));
@@ -116,7 +116,7 @@ TEST(CreateSchema, SecondRunKeepsObjectsAndRows)
               QStringLiteral("Frigorífico Teste"));
 }
 
-TEST(HasKreloSchema, TellsKreloFromOtherDatabases)
+TEST(ServerHasKreloSchema, TellsKreloFromOtherDatabases)
 {
     QTemporaryDir dir;
     struct Case {
@@ -143,7 +143,7 @@ TEST(HasKreloSchema, TellsKreloFromOtherDatabases)
     }
 }
 
-TEST(HasKreloSchema, RefusesAFileThatIsNotADatabase)
+TEST(ServerHasKreloSchema, RefusesAFileThatIsNotADatabase)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
@@ -160,7 +160,7 @@ TEST(HasKreloSchema, RefusesAFileThatIsNotADatabase)
 // The report joins tables that contribute no column (deboning weighings,
 // order items, receptions, returns); unique keys let SQLite leave them out
 // of the plan. (Of the chain ID -> LD SQLite drops only the last link.)
-TEST(Keys, LeftJoinsWithoutColumnsDropOutOfThePlan)
+TEST(ServerKeys, LeftJoinsWithoutColumnsDropOutOfThePlan)
 {
     TempKreloDb krelo;
     TestSession s(krelo.path, QStringLiteral("KRELO"));

@@ -11,7 +11,7 @@ using est30::server::test::TestSession;
 
 namespace {
 
-class Sessions : public ::testing::Test {
+class ServerSessions : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
     TempKreloDb krelo;
 };
 
-TEST_F(Sessions, PermittedCompaniesFollowTheSessionsUser)
+TEST_F(ServerSessions, PermittedCompaniesFollowTheSessionsUser)
 {
     struct Case {
         const char* user;
@@ -44,7 +44,7 @@ TEST_F(Sessions, PermittedCompaniesFollowTheSessionsUser)
             << cases[i].user;
 }
 
-TEST_F(Sessions, SessionRowsAndCompanyBelongToOneConnection)
+TEST_F(ServerSessions, SessionRowsAndCompanyBelongToOneConnection)
 {
     TestSession host(krelo.path, QStringLiteral("KRELO"));
     TestSession other(krelo.path, QStringLiteral("KRELO"));
@@ -58,7 +58,7 @@ TEST_F(Sessions, SessionRowsAndCompanyBelongToOneConnection)
     EXPECT_FALSE(other.value(QStringLiteral("SELECT krelo__pkg_krelo__get_empresa()")).isValid());
 }
 
-TEST_F(Sessions, SetEmpresaTakesWhatANumberParameterTakes)
+TEST_F(ServerSessions, SetEmpresaTakesWhatANumberParameterTakes)
 {
     struct Case {
         const char* argument;
@@ -86,7 +86,7 @@ TEST_F(Sessions, SetEmpresaTakesWhatANumberParameterTakes)
     }
 }
 
-TEST_F(Sessions, CurrentCompanySelectsTheLogo)
+TEST_F(ServerSessions, CurrentCompanySelectsTheLogo)
 {
     TestSession s(krelo.path, QStringLiteral("KRELO"));
     const QString logo = QStringLiteral(
@@ -98,7 +98,7 @@ TEST_F(Sessions, CurrentCompanySelectsTheLogo)
     EXPECT_EQ(s.rows(logo), QStringList{QStringLiteral("NULL")});
 }
 
-TEST_F(Sessions, SetNlsParametersSwitchesTheDateFormat)
+TEST_F(ServerSessions, SetNlsParametersSwitchesTheDateFormat)
 {
     TestSession s(krelo.path, QStringLiteral("KRELO"));
     EXPECT_NE(s.state().nlsDateFormat, QStringLiteral("DD/MM/YYYY"));
@@ -108,7 +108,7 @@ TEST_F(Sessions, SetNlsParametersSwitchesTheDateFormat)
 
 // The dialect layer finds routines through the catalogue: every routine the
 // module calls is there, under the agreed function name, and callable.
-TEST_F(Sessions, CatalogueNamesEveryRoutineTheModuleCalls)
+TEST_F(ServerSessions, CatalogueNamesEveryRoutineTheModuleCalls)
 {
     struct Case {
         const char* dotted;
