@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -19,6 +20,9 @@ namespace est30::db::sqlite {
 struct Routine {
     QString sqlFunction;   // name of the SQLite function that implements it
     bool procedure = false; // called as a statement inside BEGIN ... END;
+    // What the function returns, when known; lets comparisons and text
+    // contexts convert the way Oracle does.
+    FieldType result = FieldType::Unknown;
 };
 
 // What the rewriter needs to know of the server's objects.
@@ -40,29 +44,49 @@ struct Translation {
     // written ?N, N being the 1-based ordinal of the '?' in the Oracle text.
     QStringList statements;
     // Query only: per result column, the type the statement itself gives it
-    // (Unknown when the engine's declared type is to be trusted).
+    // (Unknown when the engine's declared type is to be trusted). Empty when
+    // the result's columns are not known (a '*' over an unknown source).
     std::vector<FieldType> columnHints;
     // SetRole only.
     QString role;
     QString password;
 };
 
+namespace dialect {
+class SchemaInfo;
+}
+
 class OracleTranslator {
 public:
-    explicit OracleTranslator(Catalog catalog);
+    // db: the connection whose tables the statements read; declared column
+    // types come from it. May be null (then no column is known).
+    explicit OracleTranslator(Catalog catalog, sqlite3* db = nullptr);
+    ~OracleTranslator();
+    OracleTranslator(const OracleTranslator&) = delete;
+    OracleTranslator& operator=(const OracleTranslator&) = delete;
+
     // Input: Oracle SQL with parameters already written as '?'. Throws DbError
     // naming the construct when the statement is outside the supported subset.
-    // Results are cached by text.
+    // Results are cached by text (SET ROLE excepted: it holds a password); the
+    // reference stays valid at least until the next call.
     const Translation& translate(const QString& oracleSql);
+
+    // Forgets translations and column types (after the schema changed).
+    void clearCache();
 
 private:
     Catalog catalog_;
-    QHash<QString, Translation> cache_;
+    std::unique_ptr<dialect::SchemaInfo> schema_;
+    QHash<QString, std::shared_ptr<const Translation>> cache_;
+    QHash<QString, std::shared_ptr<const Translation>> retired_;
+    std::shared_ptr<const Translation> lastRole_;
 };
 
-// Registers the Oracle functions and operators the rewritten statements call
-// (DECODE, NVL, LPAD, TO_CHAR, ...) on one connection; state is that
-// connection's session (date format for dates in text contexts).
+// Registers the Oracle functions the rewritten statements call (ora_lpad,
+// ora_to_char, ...) on one connection, makes LIKE case-sensitive and turns off
+// SQLite's reading of unknown "identifiers" as strings. state is that
+// connection's session (user, date format, clock); it must outlive the
+// connection. Do not run PRAGMA case_sensitive_like afterwards.
 void registerOracleFunctions(sqlite3* db, SessionState* state);
 
 }  // namespace est30::db::sqlite

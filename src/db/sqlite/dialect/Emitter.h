@@ -1,0 +1,65 @@
+#pragma once
+// Writes the SQLite text of a parsed Oracle statement: schema-qualified names
+// mapped, (+) joins turned into LEFT JOINs, Oracle functions and operators
+// given Oracle's results, result columns named as Oracle names them.
+#include "db/sqlite/OracleDialect.h"
+#include "db/sqlite/dialect/Emitted.h"
+#include "db/sqlite/dialect/SchemaInfo.h"
+
+#include <functional>
+
+namespace est30::db::sqlite::dialect {
+
+class Emitter {
+public:
+    Emitter(const Catalog& catalog, SchemaInfo& schema, const QString& source);
+    Translation translate(const Statement& st);
+
+    // Expressions (EmitExpr.cpp)
+    Sql expr(const Expr& e, const Scope& sc);
+    // Function calls and server routines (EmitCall.cpp)
+    Sql call(const Expr& e, const Scope& sc);
+    Sql routine(const Expr& e, const Routine& r, const Scope& sc);
+
+private:
+    struct CoreOut {
+        QString sql;
+        std::vector<ColumnDesc> columns;
+        bool columnsKnown = true;
+        std::unique_ptr<Scope> scope;
+    };
+    // One-row aggregate standing in for MAX(..) OVER () in the block being written.
+    struct WindowRewrite {
+        bool enabled = false;
+        QStringList aggregates;
+        bool outerReference = false;
+    };
+
+    // Queries (EmitQuery.cpp)
+    QueryOut query(const Query& q, const Scope* parent, bool outermost);
+    CoreOut core(const SelectCore& c, const Scope* parent, bool allowWindowRewrite);
+    Source source(const TableRef& t, const Scope& sc);
+    QString orderBy(const std::vector<OrderItem>& items, const Scope* sc, const std::vector<ColumnDesc>& outputs);
+    QString window(const WindowSpec& w, const Scope& sc);
+    QString outputName(const SelectItem& item) const;
+    // (+) joins (OuterJoin.cpp): the FROM text and what stays in WHERE.
+    QString fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered);
+
+    // Statements (EmitStatement.cpp)
+    QString dml(const Statement& st);
+    QString blockCall(const Expr& e);
+
+    // Name resolution (EmitName.cpp)
+    Sql name(const Expr& e, const Scope& sc);
+    int localSourceIndex(const Scope& sc, const Expr& nameExpr) const;
+    const Routine* findRoutine(const std::vector<Ident>& parts) const;
+
+    const Catalog& catalog_;
+    SchemaInfo& schema_;
+    QString source_;
+    bool marksAllowed_ = false;          // while writing the ON list of a rewritten (+) join
+    WindowRewrite* rewrite_ = nullptr;   // of the block being written
+    int aggregateCount_ = 0;
+};
+
+}  // namespace est30::db::sqlite::dialect

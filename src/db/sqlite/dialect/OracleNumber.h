@@ -1,0 +1,20 @@
+#pragma once
+// Numbers in text, the Oracle way: 12 not 12.0, .5 not 0.5, and text read
+// back as a number or refused with ORA-01722.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace est30::db::sqlite::dialect {
+
+QString numberText(double v);
+QString numberText(int64_t v);
+
+// Blanks around are allowed; a sign, digits, one '.', an exponent. nullopt
+// when the text is not a number.
+std::optional<double> parseNumber(const QString& text);
+
+// A double that holds a whole number small enough to be an exact integer.
+bool isWholeNumber(double v);
+
+}  // namespace est30::db::sqlite::dialect

@@ -1,0 +1,221 @@
+// Oracle's (+) joins as ANSI LEFT JOINs, per SELECT block. A WHERE conjunct
+// whose marked columns all belong to one FROM item T moves, unmarked, into T's
+// ON list; the other conjuncts stay in WHERE. The unmarked items keep their
+// order; each LEFT JOIN follows every item its ON list refers to. Marks on two
+// items, or under OR or IN, are refused as Oracle refuses them.
+#include "db/sqlite/dialect/Emitter.h"
+#include "db/sqlite/dialect/Errors.h"
+
+#include <QSet>
+
+namespace est30::db::sqlite::dialect {
+
+namespace {
+
+void flattenAnd(const ExprPtr& e, std::vector<ExprPtr>& out)
+{
+    if (!e)
+        return;
+    if (e->kind == Expr::Kind::And) {
+        for (const ExprPtr& a : e->args)
+            flattenAnd(a, out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+struct Scan {
+    std::vector<const Expr*> marks;
+    std::vector<const Expr*> names;
+    bool subquery = false;
+};
+
+// Nested SELECTs are blocks of their own: their marks are theirs.
+void scan(const Expr& e, bool underOrIn, Scan& out)
+{
+    if (e.kind == Expr::Kind::Name) {
+        if (e.outerMark) {
+            if (underOrIn)
+                oraError(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+            out.marks.push_back(&e);
+        } else {
+            out.names.push_back(&e);
+        }
+        return;
+    }
+    if (e.query || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::Subquery)
+        out.subquery = true;
+    const bool inner = underOrIn || e.kind == Expr::Kind::Or || e.kind == Expr::Kind::In;
+    for (const ExprPtr& a : e.args)
+        scan(*a, inner, out);
+    if (e.operand)
+        scan(*e.operand, inner, out);
+    if (e.elseExpr)
+        scan(*e.elseExpr, inner, out);
+}
+
+bool hasMark(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Name)
+        return e.outerMark;
+    for (const ExprPtr& a : e.args)
+        if (hasMark(*a))
+            return true;
+    return (e.operand && hasMark(*e.operand)) || (e.elseExpr && hasMark(*e.elseExpr));
+}
+
+QString joinKeyword(JoinClause::Type t)
+{
+    switch (t) {
+    case JoinClause::Type::Inner: return QStringLiteral(" JOIN ");
+    case JoinClause::Type::Left: return QStringLiteral(" LEFT JOIN ");
+    case JoinClause::Type::Right: return QStringLiteral(" RIGHT JOIN ");
+    case JoinClause::Type::Full: return QStringLiteral(" FULL JOIN ");
+    case JoinClause::Type::Cross: return QStringLiteral(" CROSS JOIN ");
+    }
+    return QStringLiteral(" JOIN ");
+}
+
+}  // namespace
+
+QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered)
+{
+    std::vector<ExprPtr> conjuncts;
+    flattenAnd(c.where, conjuncts);
+    bool marked = false;
+    for (const ExprPtr& e : conjuncts)
+        marked = marked || hasMark(*e);
+    bool ansi = false;
+    for (const FromItem& fi : c.from)
+        ansi = ansi || !fi.joins.empty();
+
+    if (!marked) {
+        if (c.where)
+            whereLeft.push_back(c.where);
+        QStringList items;
+        size_t k = 0;
+        for (const FromItem& fi : c.from) {
+            QString text = sc.sources[k++].fromSql;
+            for (const JoinClause& j : fi.joins) {
+                text += QLatin1String(j.natural ? " NATURAL" : "") + joinKeyword(j.type) + sc.sources[k++].fromSql;
+                if (j.on) {
+                    text += QLatin1String(" ON ") + expr(*j.on, sc).text;
+                } else if (!j.usingColumns.empty()) {
+                    QStringList cols;
+                    for (const Ident& u : j.usingColumns)
+                        cols << quoteIdent(u);
+                    text += QLatin1String(" USING (") + cols.join(QLatin1String(", ")) + u')';
+                }
+            }
+            items << text;
+        }
+        return items.join(QLatin1String(", "));
+    }
+    if (ansi)
+        oraError(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+
+    const size_t n = sc.sources.size();
+    std::vector<std::vector<ExprPtr>> on(n);
+    std::vector<QSet<size_t>> deps(n);
+    std::vector<bool> outer(n, false);
+    for (const ExprPtr& conj : conjuncts) {
+        Scan s;
+        scan(*conj, false, s);
+        if (s.marks.empty()) {
+            whereLeft.push_back(conj);
+            continue;
+        }
+        if (s.subquery)
+            oraError(1799, QStringLiteral("a column may not be outer-joined to a subquery"));
+        int target = -1;
+        for (const Expr* m : s.marks) {
+            const int i = localSourceIndex(sc, *m);
+            if (i < 0) {
+                QStringList shown;
+                for (const Ident& p : m->name)
+                    shown << u'"' + p.name + u'"';
+                oraError(904, QStringLiteral("%1: invalid identifier").arg(shown.join(u'.')));
+            }
+            if (target >= 0 && i != target)
+                oraError(1468, QStringLiteral("a predicate may reference only one outer-joined table"));
+            target = i;
+        }
+        for (const Expr* nm : s.names) {
+            const int i = localSourceIndex(sc, *nm);
+            if (i >= 0 && i != target)
+                deps[static_cast<size_t>(target)].insert(static_cast<size_t>(i));
+        }
+        on[static_cast<size_t>(target)].push_back(conj);
+        outer[static_cast<size_t>(target)] = true;
+    }
+
+    std::vector<size_t> inner;
+    for (size_t i = 0; i < n; ++i)
+        if (!outer[i])
+            inner.push_back(i);
+    if (inner.empty()) {
+        // Every item is marked: one joined to constants only is the driving one.
+        for (size_t i = 0; i < n && inner.empty(); ++i) {
+            if (deps[i].isEmpty()) {
+                outer[i] = false;
+                inner.push_back(i);
+                for (const ExprPtr& e : on[i])
+                    whereLeft.push_back(e);
+                on[i].clear();
+            }
+        }
+        if (inner.empty())
+            oraError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (outer[i])
+            sc.sources[i].nullable = true;
+
+    QStringList innerText;
+    QSet<size_t> placed;
+    std::vector<size_t> order;
+    for (size_t i : inner) {
+        innerText << sc.sources[i].fromSql;
+        placed.insert(i);
+        order.push_back(i);
+    }
+    QString text = innerText.join(QLatin1String(", "));
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < n; ++i)
+        if (outer[i])
+            pending.push_back(i);
+    while (!pending.empty()) {
+        auto ready = pending.end();
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            bool ok = true;
+            for (size_t d : deps[*it])
+                ok = ok && placed.contains(d);
+            if (ok) {
+                ready = it;
+                break;
+            }
+        }
+        if (ready == pending.end())
+            oraError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+        const size_t t = *ready;
+        pending.erase(ready);
+        QStringList conditions;
+        marksAllowed_ = true;
+        try {
+            for (const ExprPtr& e : on[t])
+                conditions << wrap(expr(*e, sc), kAnd + 1);
+        } catch (...) {
+            marksAllowed_ = false;
+            throw;
+        }
+        marksAllowed_ = false;
+        text += QLatin1String(" LEFT JOIN ") + sc.sources[t].fromSql + QLatin1String(" ON ") + conditions.join(QLatin1String(" AND "));
+        placed.insert(t);
+        order.push_back(t);
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        reordered = reordered || order[i] != i;
+    return text;
+}
+
+}  // namespace est30::db::sqlite::dialect

@@ -1,0 +1,590 @@
+#include "db/sqlite/dialect/Parser.h"
+
+#include "db/sqlite/dialect/Errors.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace est30::db::sqlite::dialect {
+
+bool isReservedWord(const QString& w)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"),  QStringLiteral("FROM"),      QStringLiteral("WHERE"),   QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),   QStringLiteral("HAVING"),    QStringLiteral("UNION"),   QStringLiteral("INTERSECT"),
+        QStringLiteral("MINUS"),   QStringLiteral("EXCEPT"),    QStringLiteral("CONNECT"), QStringLiteral("START"),
+        QStringLiteral("JOIN"),    QStringLiteral("INNER"),     QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+        QStringLiteral("FULL"),    QStringLiteral("CROSS"),     QStringLiteral("NATURAL"), QStringLiteral("ON"),
+        QStringLiteral("USING"),   QStringLiteral("AS"),        QStringLiteral("AND"),     QStringLiteral("OR"),
+        QStringLiteral("NOT"),     QStringLiteral("IN"),        QStringLiteral("IS"),      QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"), QStringLiteral("NULL"),      QStringLiteral("CASE"),    QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),    QStringLiteral("ELSE"),      QStringLiteral("END"),     QStringLiteral("FOR"),
+        QStringLiteral("WITH"),    QStringLiteral("INTO"),      QStringLiteral("VALUES"),  QStringLiteral("SET"),
+        QStringLiteral("FETCH"),   QStringLiteral("OFFSET"),    QStringLiteral("PIVOT"),   QStringLiteral("UNPIVOT"),
+        QStringLiteral("MODEL"),   QStringLiteral("RETURNING"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("UNIQUE"),  QStringLiteral("PRIOR"),     QStringLiteral("EXISTS"),  QStringLiteral("BY"),
+        QStringLiteral("ASC"),     QStringLiteral("DESC"),      QStringLiteral("ANY"),     QStringLiteral("SOME"),
+        QStringLiteral("ESCAPE"),  QStringLiteral("OVER"),      QStringLiteral("NULLS"),   QStringLiteral("LOG"),
+    };
+    return words.contains(w);
+}
+
+Parser::Parser(const QString& sql) : sql_(sql), tokens_(tokenize(sql)) {}
+
+const Token& Parser::peek(int k) const
+{
+    const size_t i = pos_ + static_cast<size_t>(k);
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+}
+
+const Token& Parser::next()
+{
+    const Token& t = peek();
+    if (pos_ + 1 < tokens_.size())
+        ++pos_;
+    return t;
+}
+
+bool Parser::acceptWord(const char* w)
+{
+    if (!peek().isWord(w))
+        return false;
+    next();
+    return true;
+}
+
+bool Parser::acceptSymbol(const char* s)
+{
+    if (!peek().isSymbol(s))
+        return false;
+    next();
+    return true;
+}
+
+void Parser::expectWord(const char* w)
+{
+    if (!acceptWord(w)) {
+        if (atEnd())
+            oraError(921, QStringLiteral("unexpected end of SQL command"));
+        oraError(905, QStringLiteral("missing keyword"));
+    }
+}
+
+void Parser::expectSymbol(const char* s)
+{
+    if (acceptSymbol(s))
+        return;
+    if (QLatin1String(s) == QLatin1String(")"))
+        oraError(907, QStringLiteral("missing right parenthesis"));
+    if (QLatin1String(s) == QLatin1String("("))
+        oraError(906, QStringLiteral("missing left parenthesis"));
+    if (QLatin1String(s) == QLatin1String(";") || QLatin1String(s) == QLatin1String("="))
+        failHere();
+    oraError(917, QStringLiteral("missing comma"));
+}
+
+int Parser::lastEnd() const
+{
+    return pos_ == 0 ? 0 : tokens_[pos_ - 1].end;
+}
+
+void Parser::failHere() const
+{
+    if (atEnd())
+        oraError(921, QStringLiteral("unexpected end of SQL command"));
+    oraError(933, QStringLiteral("SQL command not properly ended"));
+}
+
+Statement Parser::parseStatement()
+{
+    Statement st;
+    const Token& t = peek();
+    if (t.isWord("SELECT") || t.isWord("WITH") || t.isSymbol("(")) {
+        st.kind = Statement::Kind::Query;
+        st.query = parseQuery();
+    } else if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE")) {
+        st = parseDml();
+    } else if (t.isWord("BEGIN")) {
+        st = parseBlock();
+        acceptSymbol(";");
+        acceptSymbol("/");
+    } else if (t.isWord("DECLARE")) {
+        unsupported(QStringLiteral("DECLARE section in an anonymous block"));
+    } else if (t.isWord("SET") && peek(1).isWord("ROLE")) {
+        return parseSetRole();
+    } else if (t.kind == Tok::Ident) {
+        static const QSet<QString> statements = {
+            QStringLiteral("MERGE"),  QStringLiteral("CREATE"),   QStringLiteral("ALTER"),    QStringLiteral("DROP"),
+            QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("COMMIT"),
+            QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"),  QStringLiteral("CALL"),
+            QStringLiteral("EXPLAIN"), QStringLiteral("RENAME"),  QStringLiteral("COMMENT"),  QStringLiteral("ANALYZE"),
+            QStringLiteral("SET"),    QStringLiteral("EXECUTE"),  QStringLiteral("EXEC"),     QStringLiteral("FLASHBACK"),
+            QStringLiteral("PURGE"),  QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"),  QStringLiteral("UPSERT"),
+        };
+        if (statements.contains(t.text))
+            unsupported(QStringLiteral("%1 statement").arg(t.text));
+        oraError(900, QStringLiteral("invalid SQL statement"));
+    } else if (t.kind == Tok::End) {
+        oraError(900, QStringLiteral("invalid SQL statement"));
+    } else {
+        oraError(900, QStringLiteral("invalid SQL statement"));
+    }
+    acceptSymbol(";");
+    if (!atEnd()) {
+        rejectUnsupportedClause();
+        failHere();
+    }
+    return st;
+}
+
+void Parser::rejectUnsupportedClause() const
+{
+    const Token& t = peek();
+    if ((t.isWord("CONNECT") && peek(1).isWord("BY")) || (t.isWord("START") && peek(1).isWord("WITH")))
+        unsupported(QStringLiteral("CONNECT BY"));
+    if (t.isWord("PIVOT") || t.isWord("UNPIVOT") || t.isWord("MODEL"))
+        unsupported(t.text);
+    if (t.isWord("FOR") && peek(1).isWord("UPDATE"))
+        unsupported(QStringLiteral("SELECT ... FOR UPDATE"));
+    if (t.isWord("RETURNING"))
+        unsupported(QStringLiteral("RETURNING clause"));
+    if (t.isWord("LOG") && peek(1).isWord("ERRORS"))
+        unsupported(QStringLiteral("LOG ERRORS clause"));
+}
+
+Statement Parser::parseSetRole()
+{
+    // SET ROLE name [IDENTIFIED BY password]. Nothing of the text is quoted in
+    // an error here: it holds a password.
+    next();  // SET
+    next();  // ROLE
+    Statement st;
+    st.kind = Statement::Kind::SetRole;
+    const Token& role = next();
+    if (role.kind == Tok::Ident) {
+        if (role.text == QLatin1String("NONE") || role.text == QLatin1String("ALL"))
+            unsupported(QStringLiteral("SET ROLE %1").arg(role.text));
+        st.role = role.text;
+    } else if (role.kind == Tok::QuotedIdent) {
+        st.role = role.text;
+    } else {
+        oraError(1937, QStringLiteral("missing or invalid role name"));
+    }
+    if (acceptWord("IDENTIFIED")) {
+        if (!acceptWord("BY"))
+            oraError(905, QStringLiteral("missing keyword"));
+        if (atEnd())
+            oraError(988, QStringLiteral("missing or invalid password(s)"));
+        // The password runs to the end of the statement, as written.
+        const int from = peek().begin;
+        while (!atEnd() && !peek().isSymbol(";"))
+            next();
+        QString pw = sql_.mid(from, lastEnd() - from).trimmed();
+        if (pw.size() >= 2 && pw.startsWith(u'"') && pw.endsWith(u'"'))
+            pw = pw.mid(1, pw.size() - 2);
+        else if (pw.contains(QRegularExpression(QStringLiteral("\\s"))) || pw.isEmpty())
+            oraError(988, QStringLiteral("missing or invalid password(s)"));
+        st.password = pw;
+    }
+    acceptSymbol(";");
+    if (!atEnd())
+        oraError(933, QStringLiteral("SQL command not properly ended"));
+    return st;
+}
+
+Statement Parser::parseDml()
+{
+    Statement st;
+    if (acceptWord("INSERT")) {
+        st.kind = Statement::Kind::Insert;
+        if (peek().isWord("ALL") || peek().isWord("FIRST"))
+            unsupported(QStringLiteral("multi-table INSERT"));
+        expectWord("INTO");
+        st.target = parseTableRef(true);
+        if (peek().isSymbol("(") && !peek(1).isWord("SELECT") && !peek(1).isWord("WITH")) {
+            next();
+            do
+                st.columns.push_back(parseDottedName().back());
+            while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (acceptWord("VALUES")) {
+            expectSymbol("(");
+            do
+                st.values.push_back(parseExpr());
+            while (acceptSymbol(","));
+            expectSymbol(")");
+        } else if (peek().isWord("SELECT") || peek().isWord("WITH") || peek().isSymbol("(")) {
+            st.query = parseQuery();
+        } else {
+            oraError(926, QStringLiteral("missing VALUES keyword"));
+        }
+    } else if (acceptWord("UPDATE")) {
+        st.kind = Statement::Kind::Update;
+        st.target = parseTableRef(true);
+        expectWord("SET");
+        do {
+            if (peek().isSymbol("("))
+                unsupported(QStringLiteral("UPDATE ... SET (columns) = (query)"));
+            const Ident column = parseDottedName().back();
+            expectSymbol("=");
+            st.sets.emplace_back(column, parseExpr());
+        } while (acceptSymbol(","));
+        if (acceptWord("WHERE"))
+            st.where = parseExpr();
+    } else {
+        next();  // DELETE
+        st.kind = Statement::Kind::Delete;
+        acceptWord("FROM");
+        st.target = parseTableRef(true);
+        if (acceptWord("WHERE"))
+            st.where = parseExpr();
+    }
+    if (st.target.subquery)
+        unsupported(QStringLiteral("DML on an inline view"));
+    rejectUnsupportedClause();
+    return st;
+}
+
+Statement Parser::parseBlock()
+{
+    expectWord("BEGIN");
+    Statement st;
+    st.kind = Statement::Kind::Block;
+    while (!peek().isWord("END")) {
+        if (atEnd())
+            oraError(6550, QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\""));
+        if (peek().isWord("EXCEPTION"))
+            unsupported(QStringLiteral("EXCEPTION handler in a block"));
+        Statement inner = parseBlockStatement();
+        if (inner.kind == Statement::Kind::Block) {
+            for (Statement& s : inner.body)
+                st.body.push_back(std::move(s));
+        } else if (inner.kind != Statement::Kind::Null) {
+            st.body.push_back(std::move(inner));
+        }
+        if (!acceptSymbol(";"))
+            oraError(6550, QStringLiteral("PLS-00103: Encountered an unexpected symbol; expected \";\""));
+    }
+    next();  // END
+    if (peek().kind == Tok::Ident && !peek().isSymbol(";"))
+        next();  // END label
+    return st;
+}
+
+Statement Parser::parseBlockStatement()
+{
+    const Token& t = peek();
+    Statement st;
+    if (acceptWord("NULL")) {
+        st.kind = Statement::Kind::Null;
+        return st;
+    }
+    if (t.isWord("BEGIN")) {
+        return parseBlock();
+    }
+    if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE"))
+        return parseDml();
+    if (t.isWord("SELECT"))
+        unsupported(QStringLiteral("SELECT INTO inside a block"));
+    static const QSet<QString> plsql = {
+        QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("IF"),
+        QStringLiteral("LOOP"),   QStringLiteral("FOR"),      QStringLiteral("WHILE"),     QStringLiteral("DECLARE"),
+        QStringLiteral("RAISE"),  QStringLiteral("RETURN"),   QStringLiteral("EXECUTE"),   QStringLiteral("GOTO"),
+        QStringLiteral("CASE"),   QStringLiteral("EXIT"),     QStringLiteral("OPEN"),      QStringLiteral("CLOSE"),
+        QStringLiteral("FETCH"),  QStringLiteral("MERGE"),    QStringLiteral("FORALL"),    QStringLiteral("PIPE"),
+    };
+    if (t.kind == Tok::Ident && plsql.contains(t.text))
+        unsupported(QStringLiteral("%1 inside a block").arg(t.text));
+    if (t.kind != Tok::Ident && t.kind != Tok::QuotedIdent)
+        oraError(6550, QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
+    st.kind = Statement::Kind::Call;
+    st.call = parseNameOrCall();
+    if (peek().isSymbol(":="))
+        unsupported(QStringLiteral("assignment inside a block"));
+    return st;
+}
+
+QueryPtr Parser::parseQuery()
+{
+    auto q = std::make_shared<Query>();
+    if (acceptWord("WITH")) {
+        if (peek().isWord("FUNCTION") || peek().isWord("PROCEDURE"))
+            unsupported(QStringLiteral("WITH FUNCTION"));
+        do {
+            Cte c;
+            c.name = parseIdent();
+            if (acceptSymbol("(")) {
+                do
+                    c.columns.push_back(parseIdent());
+                while (acceptSymbol(","));
+                expectSymbol(")");
+            }
+            expectWord("AS");
+            expectSymbol("(");
+            c.query = parseQuery();
+            expectSymbol(")");
+            q->with.push_back(std::move(c));
+        } while (acceptSymbol(","));
+    }
+    q->cores.push_back(parseCore());
+    for (;;) {
+        QString op;
+        if (acceptWord("UNION"))
+            op = acceptWord("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+        else if (acceptWord("INTERSECT"))
+            op = QStringLiteral("INTERSECT");
+        else if (acceptWord("MINUS") || acceptWord("EXCEPT"))
+            op = QStringLiteral("MINUS");
+        else
+            break;
+        q->setOps.push_back(op);
+        q->cores.push_back(parseCore());
+    }
+    if (peek().isWord("ORDER")) {
+        next();
+        if (peek().isWord("SIBLINGS"))
+            unsupported(QStringLiteral("ORDER SIBLINGS BY"));
+        expectWord("BY");
+        q->orderBy = parseOrderBy();
+    }
+    if (acceptWord("OFFSET")) {
+        q->offset = parseAdditive();
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+    }
+    if (acceptWord("FETCH")) {
+        if (!acceptWord("FIRST"))
+            expectWord("NEXT");
+        q->fetchFirst = parseAdditive();
+        if (peek().isWord("PERCENT"))
+            unsupported(QStringLiteral("FETCH ... PERCENT"));
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+        if (peek().isWord("WITH"))
+            unsupported(QStringLiteral("FETCH ... WITH TIES"));
+        expectWord("ONLY");
+    }
+    rejectUnsupportedClause();
+    return q;
+}
+
+SelectCore Parser::parseCore()
+{
+    SelectCore core;
+    if (acceptSymbol("(")) {
+        core.nested = parseQuery();
+        expectSymbol(")");
+        return core;
+    }
+    if (!acceptWord("SELECT"))
+        oraError(928, QStringLiteral("missing SELECT keyword"));
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+        core.distinct = true;
+    else
+        acceptWord("ALL");
+    parseSelectList(core);
+    if (peek().isWord("INTO") || peek().isWord("BULK"))
+        unsupported(QStringLiteral("SELECT INTO"));
+    if (!acceptWord("FROM"))
+        oraError(923, QStringLiteral("FROM keyword not found where expected"));
+    do
+        core.from.push_back(parseFromItem());
+    while (acceptSymbol(","));
+    if (acceptWord("WHERE"))
+        core.where = parseExpr();
+    rejectUnsupportedClause();
+    if (peek().isWord("GROUP")) {
+        next();
+        expectWord("BY");
+        if (peek().isWord("ROLLUP") || peek().isWord("CUBE") || peek().isWord("GROUPING"))
+            unsupported(QStringLiteral("GROUP BY %1").arg(peek().text));
+        do
+            core.groupBy.push_back(parseExpr());
+        while (acceptSymbol(","));
+    }
+    if (acceptWord("HAVING"))
+        core.having = parseExpr();
+    rejectUnsupportedClause();
+    return core;
+}
+
+void Parser::parseSelectList(SelectCore& core)
+{
+    do {
+        SelectItem item;
+        item.begin = peek().begin;
+        if (acceptSymbol("*")) {
+            item.star = true;
+        } else if ((peek().kind == Tok::Ident || peek().kind == Tok::QuotedIdent) && peek(1).isSymbol(".")
+                   && (peek(2).isSymbol("*")
+                       || ((peek(2).kind == Tok::Ident || peek(2).kind == Tok::QuotedIdent) && peek(3).isSymbol(".")
+                           && peek(4).isSymbol("*")))) {
+            item.star = true;
+            item.starOf.push_back(parseIdent());
+            next();  // .
+            if (!peek().isSymbol("*")) {
+                item.starOf.push_back(parseIdent());
+                next();  // .
+            }
+            next();  // *
+        } else {
+            if (peek().isWord("FROM"))
+                oraError(936, QStringLiteral("missing expression"));
+            item.expr = parseExpr();
+            if (acceptWord("AS")) {
+                item.alias = parseIdent();
+                item.hasAlias = true;
+            } else if (atAlias()) {
+                item.alias = parseIdent();
+                item.hasAlias = true;
+            }
+        }
+        item.end = item.expr ? item.expr->end : lastEnd();
+        core.items.push_back(std::move(item));
+    } while (acceptSymbol(","));
+}
+
+FromItem Parser::parseFromItem()
+{
+    FromItem item;
+    item.first = parseTableRef(true);
+    for (;;) {
+        JoinClause j;
+        if (acceptWord("NATURAL"))
+            j.natural = true;
+        if (acceptWord("INNER")) {
+            j.type = JoinClause::Type::Inner;
+        } else if (acceptWord("LEFT")) {
+            j.type = JoinClause::Type::Left;
+            acceptWord("OUTER");
+        } else if (acceptWord("RIGHT")) {
+            j.type = JoinClause::Type::Right;
+            acceptWord("OUTER");
+        } else if (acceptWord("FULL")) {
+            j.type = JoinClause::Type::Full;
+            acceptWord("OUTER");
+        } else if (peek().isWord("CROSS") && peek(1).isWord("APPLY")) {
+            unsupported(QStringLiteral("CROSS APPLY"));
+        } else if (peek().isWord("OUTER") && peek(1).isWord("APPLY")) {
+            unsupported(QStringLiteral("OUTER APPLY"));
+        } else if (acceptWord("CROSS")) {
+            j.type = JoinClause::Type::Cross;
+        } else if (!peek().isWord("JOIN")) {
+            if (j.natural)
+                failHere();
+            break;
+        }
+        expectWord("JOIN");
+        j.right = parseTableRef(true);
+        if (j.type != JoinClause::Type::Cross && !j.natural) {
+            if (acceptWord("ON")) {
+                j.on = parseExpr();
+            } else if (acceptWord("USING")) {
+                expectSymbol("(");
+                do
+                    j.usingColumns.push_back(parseIdent());
+                while (acceptSymbol(","));
+                expectSymbol(")");
+            } else {
+                oraError(905, QStringLiteral("missing keyword"));
+            }
+        }
+        item.joins.push_back(std::move(j));
+    }
+    return item;
+}
+
+TableRef Parser::parseTableRef(bool allowAlias)
+{
+    TableRef t;
+    if (acceptSymbol("(")) {
+        if (!peek().isWord("SELECT") && !peek().isWord("WITH") && !peek().isSymbol("("))
+            unsupported(QStringLiteral("parenthesised join"));
+        t.subquery = parseQuery();
+        expectSymbol(")");
+    } else {
+        const Token& w = peek();
+        if ((w.isWord("TABLE") || w.isWord("LATERAL") || w.isWord("THE")) && peek(1).isSymbol("("))
+            unsupported(QStringLiteral("%1 (...) in FROM").arg(w.text));
+        if (w.isWord("ONLY") && peek(1).isSymbol("("))
+            unsupported(QStringLiteral("ONLY (...) in FROM"));
+        if (w.kind != Tok::Ident && w.kind != Tok::QuotedIdent)
+            oraError(903, QStringLiteral("invalid table name"));
+        if (w.kind == Tok::Ident && isReservedWord(w.text))
+            oraError(903, QStringLiteral("invalid table name"));
+        t.name = parseDottedName();
+        if (t.name.size() > 2)
+            oraError(933, QStringLiteral("SQL command not properly ended"));
+    }
+    if (peek().isWord("SAMPLE") || peek().isWord("PARTITION") || (peek().isWord("AS") && peek(1).isWord("OF")))
+        unsupported(QStringLiteral("%1 clause in FROM").arg(peek().text));
+    if (!allowAlias)
+        return t;
+    if (acceptWord("AS")) {
+        t.alias = parseIdent();
+        t.hasAlias = true;
+    } else if (atAlias()) {
+        t.alias = parseIdent();
+        t.hasAlias = true;
+    }
+    return t;
+}
+
+std::vector<OrderItem> Parser::parseOrderBy()
+{
+    std::vector<OrderItem> items;
+    do {
+        OrderItem o;
+        o.expr = parseExpr();
+        if (acceptWord("DESC"))
+            o.desc = true;
+        else
+            acceptWord("ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST"))
+                o.nulls = OrderItem::Nulls::First;
+            else {
+                expectWord("LAST");
+                o.nulls = OrderItem::Nulls::Last;
+            }
+        }
+        items.push_back(std::move(o));
+    } while (acceptSymbol(","));
+    return items;
+}
+
+std::vector<Ident> Parser::parseDottedName()
+{
+    std::vector<Ident> parts;
+    parts.push_back(parseIdent());
+    while (peek().isSymbol(".") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) {
+        next();
+        parts.push_back(parseIdent());
+    }
+    return parts;
+}
+
+bool Parser::atAlias() const
+{
+    const Token& t = peek();
+    return t.kind == Tok::QuotedIdent || (t.kind == Tok::Ident && !isReservedWord(t.text));
+}
+
+Ident Parser::parseIdent()
+{
+    const Token& t = peek();
+    if (t.kind == Tok::Ident) {
+        next();
+        return {t.text, false};
+    }
+    if (t.kind == Tok::QuotedIdent) {
+        next();
+        return {t.text, true};
+    }
+    if (atEnd())
+        oraError(921, QStringLiteral("unexpected end of SQL command"));
+    oraError(904, QStringLiteral("invalid identifier"));
+}
+
+}  // namespace est30::db::sqlite::dialect

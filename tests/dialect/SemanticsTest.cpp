@@ -1,0 +1,173 @@
+// Oracle semantics the rewritten statements must keep, each checked by the
+// rows a real SQLite database returns.
+#include "DialectDb.h"
+
+#include "db/DbError.h"
+
+#include <gtest/gtest.h>
+
+namespace est30::dialect_test {
+namespace {
+
+struct Case {
+    const char* name;
+    const char* sql;
+    std::vector<Bind> binds;
+    QString expected;  // rows "a|b;c|d"
+    const char* nlsDateFormat = nullptr;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.sql;
+}
+
+// KRELO.T: one row of each kind of value Oracle treats specially.
+void fill(DialectDb& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE KRELO__T (ID INTEGER PRIMARY KEY, N NUMBER, S VARCHAR2(20), D DATE)"));
+    const struct {
+        int id;
+        const char* n;
+        const char* s;
+        Date d;
+        bool nullDate;
+    } data[] = {{1, "12.5", "'Ação'", date(2024, 12, 13, 10, 30), false},
+                {2, "NULL", "NULL", {}, true},
+                {3, "0.5", "'abc'", date(2024, 11, 1), false},
+                {4, "100", "'ABC'", date(2023, 12, 31, 23, 59, 59), false}};
+    for (const auto& r : data)
+        db.exec(QStringLiteral("INSERT INTO KRELO__T VALUES (%1, %2, %3, %4)")
+                    .arg(r.id)
+                    .arg(QLatin1String(r.n), QString::fromUtf8(r.s),
+                         r.nullDate ? QStringLiteral("NULL") : QString::number(r.d.julian, 'f', 10)));
+}
+
+class Semantics : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { fill(db); }
+    DialectDb db;
+};
+
+TEST_P(Semantics, GivesOracleResult)
+{
+    const Case& c = GetParam();
+    if (c.nlsDateFormat)
+        db.state.nlsDateFormat = QString::fromUtf8(c.nlsDateFormat);
+    const QString sql = QString::fromUtf8(c.sql);
+    try {
+        EXPECT_EQ(db.query(sql, c.binds).joined(), c.expected) << db.translated(sql).join(u'\n').toStdString();
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+}
+
+const char* const DMY = "DD/MM/YYYY";
+
+const Case cases[] = {
+    // DECODE: null matches null; a column search value compares null-safe
+    {"decode_null_matches_null", "SELECT ID, DECODE(S, NULL, 'vazio', 'abc', 'minusculo', S) FROM KRELO.T ORDER BY ID", {},
+     QString::fromUtf8("1|Ação;2|vazio;3|minusculo;4|ABC")},
+    {"decode_column_search", "SELECT DECODE(N, N, 'igual', 'diferente') FROM KRELO.T ORDER BY ID", {},
+     rows({"igual", "igual", "igual", "igual"})},
+    {"decode_bind_zero_selects_all", "SELECT ID FROM KRELO.T WHERE ID = DECODE(?, 0, ID, ?) ORDER BY ID",
+     {QStringLiteral("0"), QStringLiteral("0")}, rows({"1", "2", "3", "4"})},
+    {"decode_bind_selects_one", "SELECT ID FROM KRELO.T WHERE ID = DECODE(?, 0, ID, ?)", {3.0, 3.0}, rows({"3"})},
+    {"decode_without_default", "SELECT DECODE(ID, 1, 'um') FROM KRELO.T WHERE ID <= 2 ORDER BY ID", {}, rows({"um", "NULL"})},
+    // NVL and friends
+    {"nvl", "SELECT NVL(N, 0), NVL(S, 'x'), NVL('', 'vazio') FROM KRELO.T WHERE ID = 2", {}, rows({"0|x|vazio"})},
+    {"nvl2_coalesce", "SELECT NVL2(S, 'tem', 'nao'), COALESCE(S, TO_CHAR(N), 'z') FROM KRELO.T WHERE ID = 2", {},
+     rows({"nao|z"})},
+    // text functions
+    {"lpad", "SELECT LPAD(ID, 3, ' '), LPAD(S, 2), LPAD('x', 0), LPAD(7, 3, '0') FROM KRELO.T WHERE ID = 1", {},
+     QString::fromUtf8("  1|Aç|NULL|007")},
+    {"substr", "SELECT SUBSTR('abcdef', 0, 2), SUBSTR('abcdef', -2), SUBSTR('abc', 5), SUBSTR('abcdef', 2, 3), SUBSTR('abc', 2, 0) FROM DUAL",
+     {}, rows({"ab|ef|NULL|bcd|NULL"})},
+    {"substr_of_number", "SELECT SUBSTR(N, 1, 2), SUBSTR(N, 2) FROM KRELO.T WHERE ID = 3", {}, rows({".5|5"})},
+    {"trim", "SELECT TRIM('  a b  '), NVL(TRIM('   '), 'nulo'), TRIM(LEADING '0' FROM '007') FROM DUAL", {},
+     rows({"a b|nulo|7"})},
+    {"length", "SELECT LENGTH(''), LENGTH(S), LENGTH(N) FROM KRELO.T WHERE ID IN (1, 3) ORDER BY ID", {},
+     rows({"NULL|4|4", "NULL|3|2"})},
+    {"upper_lower_unicode", "SELECT UPPER(S), LOWER(S), UPPER('é') FROM KRELO.T WHERE ID = 1", {},
+     QString::fromUtf8("AÇÃO|ação|É")},
+    {"instr", "SELECT INSTR('abcabc', 'c'), INSTR('abcabc', 'c', -1), INSTR('abcabc', 'c', 1, 2), INSTR('abc', 'z') FROM DUAL",
+     {}, rows({"3|6|6|0"})},
+    {"replace", "SELECT REPLACE('a-b-c', '-'), REPLACE('a-b', '-', '+') FROM DUAL", {}, rows({"abc|a+b"})},
+    // LIKE is case-sensitive; _ is one character, accented or not
+    {"like_case_sensitive", "SELECT ID FROM KRELO.T WHERE S LIKE 'A%' ORDER BY ID", {}, rows({"1", "4"})},
+    {"like_underscore_one_character", "SELECT ID FROM KRELO.T WHERE S LIKE 'A_ão'", {}, rows({"1"})},
+    {"like_upper_accented", "SELECT ID FROM KRELO.T WHERE UPPER(S) LIKE '%ÇÃ%'", {}, rows({"1"})},
+    // || skips nulls and binds like + and -
+    {"concat_nulls", "SELECT 'a' || NULL || 'b', NULL || NULL, S || N, S || '' FROM KRELO.T WHERE ID = 2", {},
+     rows({"ab|NULL|NULL|NULL"})},
+    {"concat_precedence", "SELECT 'a' || 4 / 2, 1 + 1 || 'x' FROM DUAL", {}, rows({"a2|2x"})},
+    {"number_in_text", "SELECT 'v' || N FROM KRELO.T ORDER BY ID", {}, rows({"v12.5", "v", "v.5", "v100"})},
+    {"to_char_number", "SELECT TO_CHAR(N), TO_CHAR(-N) FROM KRELO.T ORDER BY ID", {}, rows({"12.5|-12.5", "NULL|NULL", ".5|-.5", "100|-100"})},
+    {"concat_bind", "SELECT '%' || ? || '%' FROM DUAL", {QStringLiteral("x")}, rows({"%x%"})},
+    // exact division
+    {"division", "SELECT 5 / 2, 4 / 2, ID / 4, 1 / ID FROM KRELO.T WHERE ID = 1", {}, rows({"2.5|2|0.25|1"})},
+    {"division_by_column", "SELECT N / ID FROM KRELO.T WHERE ID = 4", {}, rows({"25"})},
+    // Oracle's null ordering: nulls are the greatest
+    {"nulls_last_ascending", "SELECT ID FROM KRELO.T ORDER BY N", {}, rows({"3", "1", "4", "2"})},
+    {"nulls_first_descending", "SELECT ID FROM KRELO.T ORDER BY N DESC", {}, rows({"2", "4", "1", "3"})},
+    {"nulls_explicit", "SELECT ID FROM KRELO.T ORDER BY N NULLS FIRST", {}, rows({"2", "3", "1", "4"})},
+    // dates: days as numbers, TRUNC, formats
+    {"date_plus_days", "SELECT D + 1, D - 0.5, D - D FROM KRELO.T WHERE ID = 3", {}, rows({"02/11/2024|31/10/2024 12:00:00|0"})},
+    {"trunc_date", "SELECT TRUNC(D), TRUNC(D, 'MM'), TRUNC(D, 'YYYY') FROM KRELO.T WHERE ID = 1", {},
+     rows({"13/12/2024|01/12/2024|01/01/2024"})},
+    {"to_char_date", "SELECT TO_CHAR(D, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(D, 'YY-MM-DD'), TO_CHAR(D, 'DD.MM.YYYY HH24:MI') FROM KRELO.T WHERE ID = 1",
+     {}, rows({"13/12/2024 10:30:00|24-12-13|13.12.2024 10:30"})},
+    {"to_date", "SELECT TO_DATE('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('5-3-24', 'DD-MM-YY') FROM DUAL", {},
+     rows({"05/03/2024 08:09:10|05/03/2024"})},
+    {"to_date_bind", "SELECT TO_DATE(?, 'DD/MM/YYYY') FROM DUAL", {QStringLiteral("31/12/2023")}, rows({"31/12/2023"})},
+    {"date_literal", "SELECT DATE '2024-02-29' + 1 FROM DUAL", {}, rows({"01/03/2024"})},
+    {"add_months_last_day", "SELECT ADD_MONTHS(DATE '2024-01-31', 1), LAST_DAY(DATE '2023-02-10') FROM DUAL", {},
+     rows({"29/02/2024|28/02/2023"})},
+    {"date_range_with_binds", "SELECT ID FROM KRELO.T WHERE D BETWEEN ? AND ? + 0.99999 ORDER BY ID",
+     {date(2024, 11, 1), date(2024, 12, 13)}, rows({"1", "3"})},
+    // '' is null, as a literal and as a bound text
+    {"empty_literal_is_null", "SELECT COUNT(*) FROM DUAL WHERE '' IS NULL", {}, rows({"1"})},
+    {"empty_bind_is_null", "SELECT COUNT(*) FROM KRELO.T WHERE S = ? OR S IS NULL", {QString()}, rows({"1"})},
+    // analytic maximum over the whole selection
+    {"max_over_all_rows", "SELECT ID, MAX(N) OVER () FROM KRELO.T ORDER BY ID", {}, rows({"1|100", "2|100", "3|100", "4|100"})},
+    {"max_over_filtered_rows", "SELECT ID, LENGTH(MAX(ID) OVER ()) FROM KRELO.T WHERE ID < 3 ORDER BY ID", {}, rows({"1|1", "2|1"})},
+    {"count_over_partition", "SELECT ID, COUNT(*) OVER (PARTITION BY S IS NULL) FROM KRELO.T ORDER BY ID", {},
+     rows({"1|3", "2|1", "3|3", "4|3"})},
+    // implicit conversions: the text side becomes a number or a date
+    {"number_column_text_bind", "SELECT ID FROM KRELO.T WHERE ID = ?", {QStringLiteral("003")}, rows({"3"})},
+    {"number_column_text_literal", "SELECT ID FROM KRELO.T WHERE N < '13' ORDER BY ID", {}, rows({"1", "3"})},
+    {"in_list_of_texts", "SELECT ID FROM KRELO.T WHERE ID IN ('1', '4') ORDER BY ID", {}, rows({"1", "4"})},
+    {"date_column_text_literal", "SELECT ID FROM KRELO.T WHERE D < '01/12/2024' ORDER BY ID", {}, rows({"3", "4"}), DMY},
+    {"date_column_default_format", "SELECT ID FROM KRELO.T WHERE D >= '01-DEC-24'", {}, rows({"1"})},
+    {"date_in_like", "SELECT ID FROM KRELO.T WHERE UPPER(D) LIKE '%12/2024%'", {}, rows({"1"}), DMY},
+    {"date_in_text", "SELECT D || '', LOWER(D) FROM KRELO.T WHERE ID = 1", {}, rows({"13/12/2024|13/12/2024"}), DMY},
+    {"date_in_text_default_format", "SELECT D || '!' FROM KRELO.T WHERE ID = 1", {}, rows({"13-DEC-24!"})},
+    {"subquery_number_text_bind", "SELECT X.K FROM (SELECT NVL(ID, 0) K FROM KRELO.T) X WHERE X.K = ?", {QStringLiteral("2")},
+     rows({"2"})},
+    // CASE and session values
+    {"case_results", "SELECT CASE WHEN N > 50 THEN 'big' WHEN N IS NULL THEN '' ELSE 'small' END FROM KRELO.T ORDER BY ID", {},
+     rows({"small", "NULL", "small", "big"})},
+    {"simple_case", "SELECT CASE S WHEN 'abc' THEN 1 WHEN 'ABC' THEN 2 ELSE 0 END FROM KRELO.T ORDER BY ID", {},
+     rows({"0", "0", "1", "2"})},
+    {"user", "SELECT USER FROM DUAL", {}, rows({"KRELO_TESTE"})},
+    {"numbers", "SELECT MOD(7, 3), ROUND(2.5), TRUNC(-2.7), TRUNC(2.567, 2), ABS(-3) FROM DUAL", {}, rows({"1|3|-2|2.56|3"})},
+    // grouping, set operators and limits pass through
+    {"group_by", "SELECT S IS NULL, COUNT(*) FROM KRELO.T GROUP BY S IS NULL ORDER BY 2", {}, rows({"1|1", "0|3"})},
+    {"minus", "SELECT ID FROM KRELO.T MINUS SELECT ID FROM KRELO.T WHERE ID > 1", {}, rows({"1"})},
+    {"union_order_by_name", "SELECT ID X FROM KRELO.T WHERE ID < 2 UNION ALL SELECT ID FROM KRELO.T WHERE ID = 4 ORDER BY X DESC", {},
+     rows({"4", "1"})},
+    {"fetch_first", "SELECT ID FROM KRELO.T ORDER BY ID FETCH FIRST 2 ROWS ONLY", {}, rows({"1", "2"})},
+    {"with_clause", "WITH Q AS (SELECT ID, N FROM KRELO.T WHERE N IS NOT NULL) SELECT COUNT(*) FROM Q", {}, rows({"3"})},
+    {"exists_correlated", "SELECT A.ID FROM KRELO.T A WHERE EXISTS (SELECT 1 FROM KRELO.T B WHERE B.ID = A.ID + 1) ORDER BY 1", {},
+     rows({"1", "2", "3"})},
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialect, Semantics, ::testing::ValuesIn(cases), caseName);
+
+}  // namespace
+}  // namespace est30::dialect_test
