@@ -78,10 +78,12 @@ struct Plant {
 // Midnight of a date as a Julian day number.
 inline double julianMidnight(const QDate& d) { return double(d.toJulianDay()) - 0.5; }
 
-// Writes companies (with logos), users, warehouses, rooms, addresses, lines,
-// products, sectors, reasons, countries, destinations and the pending
-// accounting inconsistencies.
+// Writes companies (with logos), warehouses, rooms, addresses, lines and
+// products, then the people and code tables; fixes the working days.
 Plant insertReferenceData(sqlite3* db, const DemoOptions& opts);
+// Users and their companies, sectors, reasons, countries, destinations and
+// the pending accounting inconsistencies.
+void insertPeopleAndCodes(sqlite3* db, Plant& plant, const DemoOptions& opts);
 // Writes the production orders with their items and the sales orders.
 void insertOrders(sqlite3* db, Plant& plant, qint64 lots, DemoRandom& rng);
 

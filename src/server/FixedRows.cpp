@@ -13,7 +13,6 @@ struct ErrorMessage {
 };
 
 const ErrorMessage kMessages[] = {
-    {"ORA-06502", "Valor inválido: um dado informado não tem o tipo ou o tamanho esperado."},
     {"ORA-00001", "Registro duplicado: já existe um registro com esta chave.\n"
                   "Verifique os dados informados."},
     {"ORA-00054", "O registro está sendo alterado por outro usuário.\n"
@@ -39,6 +38,7 @@ const ErrorMessage kMessages[] = {
                   "Feche o sistema e entre novamente."},
     {"ORA-03114", "Sem conexão com o banco de dados.\n"
                   "Feche o sistema e entre novamente."},
+    {"ORA-06502", "Valor inválido: um dado informado não tem o tipo ou o tamanho esperado."},
     {"ORA-12899", "Texto maior que o tamanho permitido para o campo."},
 };
 

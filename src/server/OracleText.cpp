@@ -131,7 +131,7 @@ std::optional<double> dateOf(sqlite3_value* v, bool* ok)
     }
 }
 
-QByteArray yyyymmdd(double julianDay)
+int writeYyyymmdd(double julianDay, char* out)
 {
     // Whole seconds first: stored dates carry about 1e-10 day of noise.
     const double shifted = julianDay + 0.5;
@@ -139,9 +139,14 @@ QByteArray yyyymmdd(double julianDay)
     if (std::llround((shifted - double(day)) * 86400.0) >= 86400)
         ++day;
     const QDate d = QDate::fromJulianDay(day);
+    return std::snprintf(out, 16, "%04d%02d%02d", d.year(), d.month(), d.day());
+}
+
+QByteArray yyyymmdd(double julianDay)
+{
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
-    return QByteArray(buf);
+    const int n = writeYyyymmdd(julianDay, buf);
+    return QByteArray(buf, n);
 }
 
 }  // namespace est30::server::oracle

@@ -25,5 +25,7 @@ std::optional<double> dateOf(sqlite3_value* v, bool* ok);
 
 // TO_CHAR(d, 'YYYYMMDD') of a Julian-day number.
 QByteArray yyyymmdd(double julianDay);
+// The same written at out (at least 16 bytes); returns the length.
+int writeYyyymmdd(double julianDay, char* out);
 
 }  // namespace est30::server::oracle

@@ -8,9 +8,49 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 namespace est30::server::packages {
 
 namespace {
+
+// LPAD(n, width, '0') of a whole number, written at out; returns the length.
+int lpadInteger(char* out, sqlite3_int64 n, int width)
+{
+    char digits[24];
+    const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+    if (len >= width) {
+        std::memcpy(out, digits, width);
+        return width;
+    }
+    std::memset(out, '0', width - len);
+    std::memcpy(out + width - len, digits, len);
+    return width;
+}
+
+// The common case, on the stack: whole-number company and SIF (or null) and a
+// numeric date (or null). False when an argument needs the general path.
+bool formataFast(sqlite3_context* ctx, sqlite3_value** argv)
+{
+    const int tCompany = sqlite3_value_type(argv[0]);
+    const int tSif = sqlite3_value_type(argv[1]);
+    const int tDate = sqlite3_value_type(argv[2]);
+    if ((tCompany != SQLITE_INTEGER && tCompany != SQLITE_NULL) || (tSif != SQLITE_INTEGER && tSif != SQLITE_NULL)
+        || (tDate != SQLITE_INTEGER && tDate != SQLITE_FLOAT && tDate != SQLITE_NULL))
+        return false;
+    char out[48] = {'B', 'R'};
+    int n = 2;
+    if (tSif == SQLITE_INTEGER)
+        n += lpadInteger(out + n, sqlite3_value_int64(argv[1]), 4);
+    if (tDate != SQLITE_NULL)
+        n += oracle::writeYyyymmdd(sqlite3_value_double(argv[2]), out + n);
+    if (tCompany == SQLITE_INTEGER)
+        n += lpadInteger(out + n, sqlite3_value_int64(argv[0]), 3);
+    sqlite3_result_text(ctx, out, n, SQLITE_TRANSIENT);
+    return true;
+}
 
 void resultText(sqlite3_context* ctx, const QByteArray& s)
 {
@@ -23,6 +63,8 @@ void resultText(sqlite3_context* ctx, const QByteArray& s)
 // where a null part drops out of the concatenation as in Oracle.
 void formataCodRastreabilidade(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    if (formataFast(ctx, argv))
+        return;
     bool ok = true;
     QByteArray out("BR");
     out.reserve(24);
