@@ -254,25 +254,27 @@ void LotGenerator::writeHistory(qint64 lot, qint64 printed, bool blockedNow)
     int cycles = 0;
     bool finalBlock = false;
     if (blockedNow) {
-        cycles = rng_.chance(0.1) ? 1 : 0;
+        // A few were blocked before the history was kept: no rows at all.
         finalBlock = !rng_.chance(0.02);
+        cycles = finalBlock && rng_.chance(0.1) ? 1 : 0;
     } else {
         const int r = int(rng_.below(100));
         cycles = r < 80 ? 1 : r < 85 ? 2 : 0;
     }
     qint64 t = printed;
+    // Each operation follows the one before; what would fall after the
+    // period's end is stamped at its last second (ties go by insertion order).
     for (int c = 0; c < cycles; ++c) {
-        qint64 blockAt = std::min(t + rng_.between(kHour, 3 * kDay), end_ - kHour);
+        const qint64 blockAt = std::min(t + rng_.between(kHour, 3 * kDay), end_);
         // A batch release can stamp the unblock with the block's own second.
-        qint64 unblockAt = rng_.chance(0.002) ? blockAt : blockAt + rng_.between(2 * kHour, 10 * kDay);
-        unblockAt = std::min(unblockAt, end_);
-        blockAt = std::min(blockAt, unblockAt);
+        const qint64 unblockAt =
+            rng_.chance(0.002) ? blockAt : std::min(blockAt + rng_.between(2 * kHour, 10 * kDay), end_);
         writeOperation(lot, blockAt, true);
         writeOperation(lot, unblockAt, false);
         t = unblockAt;
     }
     if (finalBlock)
-        writeOperation(lot, std::min(std::max(t, printed) + rng_.between(kHour, 3 * kDay), end_), true);
+        writeOperation(lot, std::min(t + rng_.between(kHour, 3 * kDay), end_), true);
 }
 
 void LotGenerator::writeOperation(qint64 lot, qint64 when, bool block)

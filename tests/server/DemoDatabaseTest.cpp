@@ -47,13 +47,17 @@ QMap<QString, QString> contentOf(const QString& path)
     return out;
 }
 
+// Big enough for the rarer kinds of lot (about 1 in 2,500), small enough to
+// build in a blink.
+constexpr qint64 kSuiteLots = 20000;
+
 class ServerDemoPlant : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
         path = dir->filePath(QStringLiteral("demo.db"));
-        summary = buildDemoDatabase(path, smallPlant(3000, 7));
+        summary = buildDemoDatabase(path, smallPlant(kSuiteLots, 7));
     }
     static void TearDownTestSuite() { delete dir; }
     static QTemporaryDir* dir;
@@ -67,12 +71,14 @@ DemoSummary ServerDemoPlant::summary;
 TEST_F(ServerDemoPlant, SameSeedGivesTheSamePlant)
 {
     QTemporaryDir other;
+    const QString once = other.filePath(QStringLiteral("once.db"));
     const QString again = other.filePath(QStringLiteral("again.db"));
     const QString reseeded = other.filePath(QStringLiteral("reseeded.db"));
+    buildDemoDatabase(once, smallPlant(3000, 7));
     buildDemoDatabase(again, smallPlant(3000, 7));
     buildDemoDatabase(reseeded, smallPlant(3000, 8));
 
-    const auto first = contentOf(path);
+    const auto first = contentOf(once);
     EXPECT_EQ(contentOf(again), first);
     const auto different = contentOf(reseeded);
     EXPECT_NE(different.value(QStringLiteral("KRELO_PCP__LOTE_ENTRADA")), first.value(QStringLiteral("KRELO_PCP__LOTE_ENTRADA")));
@@ -113,6 +119,7 @@ TEST_F(ServerDemoPlant, HasEveryKindOfLotTheReportShows)
                           "  WHERE H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) >= 4"},
         {"cancelled", "LE.CANCELADO = 1"},
         {"flags left null", "LE.BLOQUEADO IS NULL AND LE.CANCELADO IS NULL"},
+        {"blocked from before the history was kept", "LE.BLOQUEADO = 1 AND V.ID_LOTE_ENTRADA IS NULL"},
         {"without production line", "LE.ID_LINHA_PRODUCAO IS NULL"},
         {"on an inactive line", "LP.ATIVA = 0"},
         {"on a line with its own SIF", "LP.SIF IS NOT NULL"},
@@ -143,13 +150,11 @@ TEST_F(ServerDemoPlant, HasEveryKindOfLotTheReportShows)
     for (const Kind& k : kinds)
         EXPECT_GT(s.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(lots), QLatin1String(k.from))).toLongLong(), 0)
             << k.name;
-    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA")).toLongLong(), 3000);
-    EXPECT_EQ(summary.lots, 3000);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA")).toLongLong(), kSuiteLots);
+    EXPECT_EQ(summary.lots, kSuiteLots);
     EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM KRELO_PCP__LOTE_ENTRADA WHERE BLOQUEADO = 1")).toLongLong(),
               summary.blockedLots);
-    // About 2% blocked now.
-    EXPECT_GT(summary.blockedLots, 30);
-    EXPECT_LT(summary.blockedLots, 100);
+    EXPECT_NEAR(double(summary.blockedLots) / kSuiteLots, 0.02, 0.005) << "about 2% blocked now";
 }
 
 // Rows the report joins must agree with each other, or its totals lie.
@@ -173,6 +178,11 @@ TEST_F(ServerDemoPlant, RowsAgreeWithEachOther)
         {"operations follow the box's print and stay within the period",
          "SELECT count(*) FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA H JOIN KRELO_PCP__LOTE_ENTRADA LE USING (ID_LOTE_ENTRADA) "
          " WHERE H.DATA_OPERACAO < LE.DATA_IMPRESSA OR H.DATA_OPERACAO >= julianday('2025-04-01')"},
+        {"a lot's operations alternate block and unblock in time",
+         "SELECT count(*) FROM (SELECT M.TIPO, lag(M.TIPO) OVER (PARTITION BY H.ID_LOTE_ENTRADA "
+         "       ORDER BY H.DATA_OPERACAO, H.ID_HIST_BLOQUEIO_LOTE_ENTRADA) PREVIOUS "
+         "  FROM KRELO_PCP__HIST_BLOQUEIO_LOTE_ENTRADA H JOIN KRELO_PCP__MOTIVO_BLOQUEIO M USING (ID_MOTIVO_BLOQUEIO)) "
+         " WHERE TIPO = PREVIOUS OR (PREVIOUS IS NULL AND TIPO <> 'B')"},
         {"the cold-room code users type is the room's id",
          "SELECT count(*) FROM KRELO_MAT__CAMARA WHERE CODIGO_CAMARA IS NOT ID_CAMARA"},
         {"a lot's address lies in its room and warehouse",
