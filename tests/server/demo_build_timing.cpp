@@ -1,8 +1,9 @@
 // Builds a demo database and prints how long it took:
 //   server_demo_build_timing PATH LOTS [SEED]
-// The role password comes from EST30_ROLE_PASSWORD, else a fixed one for
-// timing runs only (the file is meant to be thrown away).
+// The role password comes from EST30_ROLE_PASSWORD, else a random one that is
+// kept nowhere (the file is meant to be thrown away).
 #include "server/DemoDatabase.h"
+#include "server/RolePassword.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     opts.seed = argc > 3 ? QByteArray(argv[3]).toULongLong() : 1;
     opts.force = true;
     if (qEnvironmentVariableIsEmpty("EST30_ROLE_PASSWORD"))
-        opts.rolePassword = QStringLiteral("TIMING0RUN0ONLY00000000000001");
+        opts.rolePassword = est30::server::generateRolePassword();
     QElapsedTimer timer;
     timer.start();
     qint64 lastShown = -1;
