@@ -1,14 +1,14 @@
 #include "forms/TF_Consult_Form5.h"
 
+#include "db/Query.h"
 #include "forms/Guarded.h"
+#include "forms/TitleOrder.h"
 #include "forms/ToolBarStrip.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QPrintDialog>
-#include <QTableView>
 #include <QToolButton>
-
-#include <stdexcept>
 
 namespace est30::forms {
 
@@ -46,11 +46,16 @@ void TF_Consult_Form5::B_LocalizaClick(QObject*)
     clearActiveControl();
 }
 
-void TF_Consult_Form5::CliqueTitulo(QTableView*, int)
+void TF_Consult_Form5::CliqueTitulo(db::Query& Query, const QString& FieldName)
 {
-    // TODO: order the grid's query by the column (marker lines, quoted field
-    // name, cursor restored on failure) once the data layer's Query exists.
-    throw std::logic_error("CliqueTitulo: ordenação pelo título ainda não disponível.");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    QStringList sql = Query.SQL();
+    OrdenarPorTitulo(sql, FieldName);
+    Query.setSQL(sql);  // closes the query; parameter values survive
+    Query.Open();
 }
 
 }  // namespace est30::forms

@@ -7,7 +7,10 @@
 
 class QFrame;
 class QPrintDialog;
-class QTableView;
+
+namespace est30::db {
+class Query;
+}
 
 namespace est30::forms {
 
@@ -29,8 +32,10 @@ public:
     virtual void B_LocalizaClick(QObject* Sender);
 
     // Title-click handler for a concrete window's grid: orders the grid's
-    // query by the clicked column.
-    virtual void CliqueTitulo(QTableView* Grid, int Column);
+    // query by the clicked column's field and opens it again, with the wait
+    // cursor up meanwhile. A failure to open propagates (the SQL keeps the
+    // new ordering); the grid's model is the caller's to refresh.
+    virtual void CliqueTitulo(db::Query& Query, const QString& FieldName);
 
 private:
     QPrinter printer_;
