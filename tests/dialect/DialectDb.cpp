@@ -215,6 +215,25 @@ void bindAll(sqlite3_stmt* st, const std::vector<Bind>& binds)
 
 }  // namespace
 
+QString Result::pick(std::initializer_list<const char*> names) const
+{
+    std::vector<qsizetype> at;
+    for (const char* n : names) {
+        const qsizetype i = columns.indexOf(QString::fromUtf8(n));
+        if (i < 0)
+            ADD_FAILURE() << "no column " << n << " in " << columns.join(u',').toStdString();
+        at.push_back(i);
+    }
+    QStringList out;
+    for (const QStringList& row : cells) {
+        QStringList picked;
+        for (qsizetype i : at)
+            picked << (i >= 0 ? row.at(i) : QStringLiteral("?"));
+        out << picked.join(u'|');
+    }
+    return out.join(u';');
+}
+
 Date date(int y, int m, int d, int h, int mi, int s)
 {
     return {static_cast<double>(QDate(y, m, d).toJulianDay()) - 0.5 + (h * 3600 + mi * 60 + s) / 86400.0};
@@ -376,6 +395,7 @@ Result DialectDb::query(const QString& oracleSql, const std::vector<Bind>& binds
             }
         }
         r.rows << cells.join(u'|');
+        r.cells.push_back(cells);
     }
     if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));

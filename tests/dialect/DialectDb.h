@@ -27,7 +27,10 @@ struct Result {
     QStringList columns;
     // Rows as "a|b|c"; NULL for null; dates as dd/mm/yyyy[ hh:mi:ss].
     QStringList rows;
+    std::vector<QStringList> cells;
     QString joined() const { return rows.join(u';'); }
+    // The named columns only, rows joined as above.
+    QString pick(std::initializer_list<const char*> names) const;
 };
 
 class DialectDb {

@@ -84,7 +84,7 @@ const Routine* Emitter::findRoutine(const std::vector<Ident>& parts) const
 Sql Emitter::name(const Expr& e, const Scope& sc)
 {
     const std::vector<Ident>& parts = e.name;
-    if (e.outerMark && !marksAllowed_)
+    if (e.outerMark)
         oraError(30563, QStringLiteral("outer join operator (+) is not allowed here"));
     if (parts.size() == 1) {
         for (const Scope* level = &sc; level; level = level->parent) {

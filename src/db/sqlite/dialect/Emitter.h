@@ -57,7 +57,6 @@ private:
     const Catalog& catalog_;
     SchemaInfo& schema_;
     QString source_;
-    bool marksAllowed_ = false;          // while writing the ON list of a rewritten (+) join
     WindowRewrite* rewrite_ = nullptr;   // of the block being written
     int aggregateCount_ = 0;
 };

@@ -64,6 +64,20 @@ bool hasMark(const Expr& e)
     return (e.operand && hasMark(*e.operand)) || (e.elseExpr && hasMark(*e.elseExpr));
 }
 
+// The same condition with its marks dropped (subqueries are shared, not copied).
+ExprPtr withoutMarks(const ExprPtr& e)
+{
+    auto copy = std::make_shared<Expr>(*e);
+    copy->outerMark = false;
+    for (ExprPtr& a : copy->args)
+        a = withoutMarks(a);
+    if (copy->operand)
+        copy->operand = withoutMarks(copy->operand);
+    if (copy->elseExpr)
+        copy->elseExpr = withoutMarks(copy->elseExpr);
+    return copy;
+}
+
 QString joinKeyword(JoinClause::Type t)
 {
     switch (t) {
@@ -90,8 +104,7 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
         ansi = ansi || !fi.joins.empty();
 
     if (!marked) {
-        if (c.where)
-            whereLeft.push_back(c.where);
+        whereLeft = conjuncts;
         QStringList items;
         size_t k = 0;
         for (const FromItem& fi : c.from) {
@@ -160,7 +173,7 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
                 outer[i] = false;
                 inner.push_back(i);
                 for (const ExprPtr& e : on[i])
-                    whereLeft.push_back(e);
+                    whereLeft.push_back(withoutMarks(e));
                 on[i].clear();
             }
         }
@@ -200,15 +213,8 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
         const size_t t = *ready;
         pending.erase(ready);
         QStringList conditions;
-        marksAllowed_ = true;
-        try {
-            for (const ExprPtr& e : on[t])
-                conditions << wrap(expr(*e, sc), kAnd + 1);
-        } catch (...) {
-            marksAllowed_ = false;
-            throw;
-        }
-        marksAllowed_ = false;
+        for (const ExprPtr& e : on[t])
+            conditions << wrap(expr(*withoutMarks(e), sc), kAnd + 1);
         text += QLatin1String(" LEFT JOIN ") + sc.sources[t].fromSql + QLatin1String(" ON ") + conditions.join(QLatin1String(" AND "));
         placed.insert(t);
         order.push_back(t);
