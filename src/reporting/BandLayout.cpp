@@ -1,0 +1,209 @@
+#include "BandLayout.h"
+
+#include "DisplayFormat.h"
+#include "FontLibrary.h"
+#include "Pipeline.h"
+#include "TextWrap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace est30::reporting {
+namespace {
+
+constexpr double kEps = 0.01;
+
+db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
+    if (!ctx.pipeline || item.field.isEmpty())
+        return {};
+    if (item.fieldIndex == -2)
+        item.fieldIndex = ctx.pipeline->fieldIndex(item.field);
+    if (item.fieldIndex < 0)
+        return {};
+    if (ctx.row)
+        return static_cast<size_t>(item.fieldIndex) < ctx.row->size() ? (*ctx.row)[static_cast<size_t>(item.fieldIndex)]
+                                                                      : db::Value();
+    return ctx.pipeline->value(item.fieldIndex);
+}
+
+struct Placed {
+    double top = 0;
+    double height = 0;
+};
+
+double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
+    const QString text = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
+    FontLibrary& lib = FontLibrary::instance();
+    const int fi = lib.faceIndex(item.font);
+    const FontFace& face = lib.face(fi);
+    const QStringList lines = wrapText(text, face, item.font.sizePt, item.width, item.wrap);
+    const double lh = face.lineHeightMm(item.font.sizePt);
+    const double needed = text.isEmpty() ? 0 : lines.size() * lh;
+    const double h = item.stretch ? std::max(item.height, needed) : std::max(0.0, item.height);
+    const int fit = std::min<int>(static_cast<int>(lines.size()), static_cast<int>(std::floor((h + kEps) / lh)));
+    for (int i = 0; i < fit; ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        out.texts.push_back(makeTextRun(lines[i], item.font, item.color, item.left, item.width, top + i * lh, item.align));
+        out.texts.back().font = fi;
+    }
+    return h;
+}
+
+void addCheckBox(DisplayGroup& out, const ReportItem& it, double top) {
+    const double l = it.left, t = top, w = it.width, h = it.height;
+    const float pen = 0.5f;
+    out.lines.push_back({l, t, l + w, t, pen, it.color});
+    out.lines.push_back({l + w, t, l + w, t + h, pen, it.color});
+    out.lines.push_back({l + w, t + h, l, t + h, pen, it.color});
+    out.lines.push_back({l, t + h, l, t, pen, it.color});
+    if (it.checked) {
+        out.lines.push_back({l + 0.2 * w, t + 0.5 * h, l + 0.42 * w, t + 0.78 * h, 1.0f, it.color});
+        out.lines.push_back({l + 0.42 * w, t + 0.78 * h, l + 0.82 * w, t + 0.2 * h, 1.0f, it.color});
+    }
+}
+
+void addImage(DisplayGroup& out, const ReportItem& it, double top) {
+    if (it.picture.isNull() || it.width <= 0 || it.height <= 0)
+        return;
+    double w = it.width, h = it.height;
+    if (it.keepAspect) {
+        const double s = std::min(it.width / it.picture.width(), it.height / it.picture.height());
+        w = it.picture.width() * s;
+        h = it.picture.height() * s;
+    }
+    out.images.push_back({it.left, top, w, h, it.picture});
+}
+
+void addLine(DisplayGroup& out, const ReportItem& it, double top) {
+    const double l = it.left, r = it.left + it.width, b = top + it.height;
+    switch (it.edge) {
+    case LineEdge::Top: out.lines.push_back({l, top, r, top, float(it.lineWidthPt), it.color}); break;
+    case LineEdge::Bottom: out.lines.push_back({l, b, r, b, float(it.lineWidthPt), it.color}); break;
+    case LineEdge::Left: out.lines.push_back({l, top, l, b, float(it.lineWidthPt), it.color}); break;
+    case LineEdge::Right: out.lines.push_back({r, top, r, b, float(it.lineWidthPt), it.color}); break;
+    }
+}
+
+}  // namespace
+
+bool isFixedItem(const ReportItem& item) {
+    switch (item.kind) {
+    case ItemKind::Field:
+    case ItemKind::SystemValue:
+    case ItemKind::Calc:
+    case ItemKind::SubReport:
+        return false;
+    case ItemKind::Memo:
+        return item.field.isEmpty();
+    default:
+        return true;
+    }
+}
+
+TextRun makeTextRun(const QString& text, const FontSpec& font, QRgb color, double left, double width, double top,
+                    Align align) {
+    FontLibrary& lib = FontLibrary::instance();
+    TextRun run;
+    run.font = lib.faceIndex(font);
+    const FontFace& face = lib.face(run.font);
+    run.sizePt = static_cast<float>(font.sizePt);
+    run.color = color;
+    run.text = text;
+    run.glyphs = face.glyphs(text);
+    const double w = face.textWidthMm(run.glyphs, font.sizePt);
+    run.x = align == Align::Left ? left : align == Align::Right ? left + width - w : left + (width - w) / 2;
+    run.baseline = top + face.ascentMm(font.sizePt);
+    return run;
+}
+
+QString itemText(ReportItem& item, const RowContext& ctx) {
+    switch (item.kind) {
+    case ItemKind::Label:
+        return item.caption;
+    case ItemKind::Field:
+        return formatValue(fieldValue(item, ctx), item.displayFormat, ctx.locale, item.blankWhenZero);
+    case ItemKind::SystemValue:
+        switch (item.system) {
+        case SystemValueKind::PageNumber:
+            return QString::number(ctx.pageNumber);
+        case SystemValueKind::PrintDate:
+            return formatDate(db::toJulianDay(ctx.printDateTime),
+                              item.displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : item.displayFormat);
+        case SystemValueKind::PrintDateTime:
+            return formatDate(db::toJulianDay(ctx.printDateTime), item.displayFormat.isEmpty()
+                                                                        ? QStringLiteral("dd/mm/yyyy hh:nn:ss")
+                                                                        : item.displayFormat);
+        }
+        return {};
+    case ItemKind::Calc: {
+        const double v = item.calc == CalcKind::Count ? double(item.count) : item.total;
+        if (item.blankWhenZero && v == 0)
+            return {};
+        return formatNumber(v, item.displayFormat, ctx.locale);
+    }
+    default:
+        return {};
+    }
+}
+
+LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool skipFixed) {
+    LaidOutBand out;
+    std::vector<std::pair<const ReportItem*, Placed>> placed;
+    placed.reserve(band.items().size());
+    double bottom = 0, stretchBottom = 0;
+    for (const auto& ptr : band.items()) {
+        ReportItem& it = *ptr;
+        if (!it.visible)
+            continue;
+        if (it.kind == ItemKind::SubReport) {
+            double top = it.top;
+            for (const auto& [other, where] : placed)
+                if (other->name == it.shiftBelow && !it.shiftBelow.isEmpty())
+                    top = std::max(top, where.top + where.height);
+            out.subReport = &it;
+            out.subReportTop = top;
+            continue;
+        }
+        const bool fixed = isFixedItem(it);
+        if (fixed && skipFixed) {
+            bottom = std::max(bottom, it.top + it.height);
+            continue;
+        }
+        DisplayGroup& dst = fixed && splitFixed ? out.fixed : out.content;
+        double h = it.height;
+        switch (it.kind) {
+        case ItemKind::Label:
+        case ItemKind::Field:
+        case ItemKind::SystemValue:
+        case ItemKind::Calc: {
+            const QString text = itemText(it, ctx);
+            if (!text.isEmpty())
+                dst.texts.push_back(makeTextRun(text, it.font, it.color, it.left, it.width, it.top, it.align));
+            break;
+        }
+        case ItemKind::Memo:
+            h = addMemo(dst, it, ctx, it.top);
+            if (it.stretch)
+                stretchBottom = std::max(stretchBottom, it.top + h);
+            break;
+        case ItemKind::Line: addLine(dst, it, it.top); break;
+        case ItemKind::Shape:
+            if (it.width > 0 && it.height > 0)
+                dst.rects.push_back({it.left, it.top, it.width, it.height, it.fill});
+            break;
+        case ItemKind::Image: addImage(dst, it, it.top); break;
+        case ItemKind::CheckBox: addCheckBox(dst, it, it.top); break;
+        case ItemKind::SubReport: break;
+        }
+        placed.push_back({&it, {it.top, h}});
+        bottom = std::max(bottom, it.top + h);
+    }
+    out.contentBottom = bottom;
+    out.height = band.dynamicHeight ? bottom : std::max(band.height, stretchBottom);
+    if (out.subReport)
+        out.height = std::max(out.height, out.subReportTop);
+    return out;
+}
+
+}  // namespace est30::reporting

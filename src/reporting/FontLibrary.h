@@ -1,0 +1,43 @@
+#pragma once
+// The fonts a report names, resolved to font files once per process.
+// "Arial" stands for Liberation Sans, which has the same metrics.
+#include "FontFace.h"
+
+#include <QString>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace est30::reporting {
+
+struct FontSpec {
+    QString family = QStringLiteral("Arial");
+    double sizePt = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+class FontLibrary {
+public:
+    static FontLibrary& instance();
+
+    // Index of the face for family/bold/italic; loads it on first use.
+    // Throws std::runtime_error when no file can be found.
+    int faceIndex(const QString& family, bool bold, bool italic);
+    int faceIndex(const FontSpec& f) { return faceIndex(f.family, f.bold, f.italic); }
+    const FontFace& face(int index) const;
+
+    // The file that stands for a family and style ("Arial" bold ->
+    // .../LiberationSans-Bold.ttf); empty when none is installed.
+    static QString resolveFile(const QString& family, bool bold, bool italic);
+
+private:
+    struct Entry {
+        QString key;
+        std::unique_ptr<FontFace> face;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Entry> faces_;
+};
+
+}  // namespace est30::reporting

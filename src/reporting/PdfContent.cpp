@@ -1,0 +1,169 @@
+#include "PdfContent.h"
+
+#include "Units.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace est30::reporting {
+namespace {
+
+void appendInt(std::string& out, long long v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// A length in hundredths of a point written as a decimal.
+void appendHundredths(std::string& out, long long h) {
+    if (h < 0) {
+        out += '-';
+        h = -h;
+    }
+    appendInt(out, h / 100);
+    const int f = static_cast<int>(h % 100);
+    if (f) {
+        out += '.';
+        out += char('0' + f / 10);
+        if (f % 10)
+            out += char('0' + f % 10);
+    }
+}
+
+long long hundredths(double pt) { return std::llround(pt * 100.0); }
+
+void appendColor(std::string& out, QRgb c, const char* op) {
+    appendNumber(out, qRed(c) / 255.0);
+    out += ' ';
+    appendNumber(out, qGreen(c) / 255.0);
+    out += ' ';
+    appendNumber(out, qBlue(c) / 255.0);
+    out += ' ';
+    out += op;
+    out += '\n';
+}
+
+}  // namespace
+
+void appendNumber(std::string& out, double v) { appendHundredths(out, hundredths(v)); }
+
+void appendGlyphString(std::string& out, const std::vector<uint16_t>& glyphs) {
+    out += '(';
+    for (uint16_t g : glyphs) {
+        for (unsigned char b : {static_cast<unsigned char>(g >> 8), static_cast<unsigned char>(g & 0xff)}) {
+            // A bare CR would be read back as a line feed; ( ) \ would end or escape the string.
+            if (b == '(' || b == ')' || b == '\\') {
+                out += '\\';
+                out += char(b);
+            } else if (b == '\r') {
+                out += "\\r";
+            } else {
+                out += char(b);
+            }
+        }
+    }
+    out += ')';
+}
+
+void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt, const PdfContentHooks& hooks,
+                   PdfResourceUse& use) {
+    auto X = [](double mm) { return mmToPt(mm); };
+    auto Y = [&](double mm) { return pageHeightPt - mmToPt(mm); };
+
+    QRgb fill = 0xff000000;
+    bool fillSet = false;
+    for (const RectItem& r : g.rects) {
+        if (!fillSet || r.fill != fill) {
+            appendColor(out, r.fill, "rg");
+            fill = r.fill;
+            fillSet = true;
+        }
+        appendNumber(out, X(r.x));
+        out += ' ';
+        appendNumber(out, Y(r.y + r.h));
+        out += ' ';
+        appendNumber(out, X(r.w));
+        out += ' ';
+        appendNumber(out, mmToPt(r.h));
+        out += " re f\n";
+    }
+    for (const ImageItem& im : g.images) {
+        const int id = hooks.image(im.image);
+        const std::string name = "Im" + std::to_string(id);
+        use.xobjects[name] = id;
+        out += "q ";
+        appendNumber(out, X(im.w));
+        out += " 0 0 ";
+        appendNumber(out, mmToPt(im.h));
+        out += ' ';
+        appendNumber(out, X(im.x));
+        out += ' ';
+        appendNumber(out, Y(im.y + im.h));
+        out += " cm /" + name + " Do Q\n";
+    }
+    if (!g.lines.empty()) {
+        float width = -1;
+        QRgb stroke = 0xff000000;
+        bool strokeSet = false;
+        for (const LineItem& l : g.lines) {
+            if (l.widthPt != width) {
+                appendNumber(out, l.widthPt);
+                out += " w\n";
+                width = l.widthPt;
+            }
+            if (!strokeSet || l.color != stroke) {
+                appendColor(out, l.color, "RG");
+                stroke = l.color;
+                strokeSet = true;
+            }
+            appendNumber(out, X(l.x1));
+            out += ' ';
+            appendNumber(out, Y(l.y1));
+            out += " m ";
+            appendNumber(out, X(l.x2));
+            out += ' ';
+            appendNumber(out, Y(l.y2));
+            out += " l S\n";
+        }
+    }
+    if (g.texts.empty())
+        return;
+    out += "BT\n";
+    if (fillSet && fill != 0xff000000)
+        out += "0 g\n";
+    QRgb color = 0xff000000;
+    int font = -1;
+    float size = -1;
+    long long cx = 0, cy = 0;
+    for (const TextRun& t : g.texts) {
+        if (t.glyphs.empty())
+            continue;
+        const int obj = hooks.font(t);
+        use.fonts[t.font] = obj;
+        if (t.font != font || t.sizePt != size) {
+            out += "/F";
+            appendInt(out, t.font);
+            out += ' ';
+            appendNumber(out, t.sizePt);
+            out += " Tf\n";
+            font = t.font;
+            size = t.sizePt;
+        }
+        if (t.color != color) {
+            appendColor(out, t.color, "rg");
+            color = t.color;
+        }
+        const long long x = hundredths(X(t.x)), y = hundredths(Y(t.baseline));
+        appendHundredths(out, x - cx);
+        out += ' ';
+        appendHundredths(out, y - cy);
+        out += " Td ";
+        cx = x;
+        cy = y;
+        appendGlyphString(out, t.glyphs);
+        out += " Tj\n";
+    }
+    out += "ET\n";
+}
+
+}  // namespace est30::reporting

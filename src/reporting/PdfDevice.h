@@ -1,0 +1,15 @@
+#pragma once
+// The PDF file device: produces the report straight into a file, writing
+// each page as it is finished, so memory does not grow with the row count.
+#include <QString>
+#include <functional>
+
+namespace est30::reporting {
+
+class ReportDefinition;
+
+// Returns the number of pages written. On failure the partial file is
+// removed and the exception goes to the caller.
+int exportPdf(ReportDefinition& report, const QString& path, const std::function<void(int page)>& progress = {});
+
+}  // namespace est30::reporting

@@ -1,0 +1,73 @@
+#pragma once
+// Writes a PDF file page by page: each page goes to the file as it comes
+// and is not kept; shared page parts become one Form XObject, each picture
+// one Image XObject; fonts, the outline and the page tree follow at the end.
+#include "DisplayList.h"
+#include "PdfContent.h"
+#include "PdfFonts.h"
+
+#include <QString>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct libdeflate_compressor;
+
+namespace est30::reporting {
+
+class PdfWriter {
+public:
+    // Opens (truncates) the file; throws std::runtime_error when it cannot.
+    explicit PdfWriter(const QString& path, const QString& title = QStringLiteral("Report"));
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    void addPage(const Page& page);
+    // Fonts, outline, page tree, cross-reference table. Throws on a write error.
+    void finish();
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+    // Low-level object output, used by the font embedding.
+    int reserve();
+    void writeObject(int id, const std::string& body);
+    // dictEntries go inside the stream's dictionary next to /Length.
+    void writeStream(int id, const std::string& dictEntries, const std::string& data, bool compress);
+
+private:
+    struct OutlineNode {
+        int level;
+        QString title;
+        int page;
+        double yPt;
+    };
+    void put(const char* data, size_t n);
+    void put(const std::string& s) { put(s.data(), s.size()); }
+    std::string resourcesDict(const PdfResourceUse& use) const;
+    int formFor(const std::shared_ptr<const DisplayGroup>& g, double widthPt, double heightPt);
+    int imageFor(const QImage& image);
+    void writeOutline(int rootId);
+    PdfContentHooks hooks();
+
+    QString path_;
+    QString title_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    unsigned long long offset_ = 0;
+    std::vector<unsigned long long> offsets_;  // by object id; 0 = not written
+    libdeflate_compressor* fast_ = nullptr;
+    libdeflate_compressor* strong_ = nullptr;
+    std::vector<char> zbuf_;
+    std::string scratch_;
+    PdfFonts fonts_;
+    std::vector<int> pages_;
+    std::vector<OutlineNode> outline_;
+    std::map<const DisplayGroup*, std::pair<std::shared_ptr<const DisplayGroup>, int>> forms_;
+    std::map<qint64, int> images_;
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace est30::reporting

@@ -1,0 +1,36 @@
+#include "QueryPipeline.h"
+
+#include "db/Query.h"
+
+namespace est30::reporting {
+
+void QueryPipeline::open() {
+    if (!query_.Active())
+        query_.Open();
+}
+
+void QueryPipeline::first() {
+    open();
+    query_.First();
+}
+
+void QueryPipeline::next() { query_.Next(); }
+
+bool QueryPipeline::eof() const { return !query_.Active() || query_.Eof(); }
+
+int QueryPipeline::fieldCount() const { return query_.FieldCount(); }
+
+int QueryPipeline::fieldIndex(const QString& name) const {
+    for (int i = 0; i < query_.FieldCount(); ++i)
+        if (query_.column(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+db::Value QueryPipeline::value(int index) const {
+    if (eof() || index < 0 || index >= query_.FieldCount())
+        return {};
+    return query_.current(index);
+}
+
+}  // namespace est30::reporting

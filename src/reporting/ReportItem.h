@@ -1,0 +1,79 @@
+#pragma once
+// One item of a band, placed in millimetres from the band's top left.
+// A plain record: before-print handlers change its fields (caption, checked,
+// picture, height, visibility, placement) between rows.
+#include "FontLibrary.h"
+#include "TextWrap.h"
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <memory>
+
+namespace est30::reporting {
+
+class ReportDefinition;
+
+enum class ItemKind {
+    Label,        // caption
+    Field,        // a pipeline field with an optional display format
+    Memo,         // wrapped text of a field (or the caption)
+    Line,         // along one edge of its box
+    Shape,        // filled rectangle, no outline
+    Image,        // picture scaled into its box
+    CheckBox,     // printed check box
+    SystemValue,  // page number, print date
+    Calc,         // count or sum over the rows of a group or of the report
+    SubReport,    // a child report over its own pipeline
+};
+
+enum class Align { Left, Center, Right };
+enum class LineEdge { Top, Bottom, Left, Right };
+enum class SystemValueKind { PageNumber, PrintDate, PrintDateTime };
+enum class CalcKind { Count, Sum };
+
+struct ReportItem {
+    ItemKind kind = ItemKind::Label;
+    QString name;
+    double left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    int tag = 0;
+
+    FontSpec font;
+    Align align = Align::Left;
+    QRgb color = 0xff000000;
+
+    QString caption;               // Label; Memo without a field
+    QString field;                 // Field, Memo, Calc
+    QString displayFormat;         // Field, Calc, SystemValue
+    bool blankWhenZero = false;
+
+    WrapMode wrap = WrapMode::AnyCharacter;  // Memo
+    bool stretch = false;          // Memo grows to fit its text
+
+    LineEdge edge = LineEdge::Top; // Line
+    double lineWidthPt = 0.75;
+
+    QRgb fill = 0xffc0c0c0;        // Shape
+
+    QImage picture;                // Image
+    bool keepAspect = true;
+
+    bool checked = false;          // CheckBox
+
+    SystemValueKind system = SystemValueKind::PageNumber;
+
+    CalcKind calc = CalcKind::Sum;
+    int resetGroup = -1;           // restarted when this group (0 = outermost) starts; -1: never
+
+    std::shared_ptr<ReportDefinition> subReport;
+    // The sub-report starts no higher than the printed bottom of this item.
+    QString shiftBelow;
+
+    // Running state kept by the engine.
+    double total = 0;
+    long long count = 0;
+    int fieldIndex = -2;           // resolved on first use
+};
+
+}  // namespace est30::reporting

@@ -1,0 +1,324 @@
+#include "ReportRun.h"
+
+#include <stdexcept>
+
+namespace est30::reporting {
+namespace {
+
+constexpr double kEps = 0.001;
+
+void collectCalcs(ReportDefinition& def, std::vector<ReportItem*>& out) {
+    for (Band* b : def.bands())
+        for (const auto& it : b->items())
+            if (it->kind == ItemKind::Calc)
+                out.push_back(it.get());
+}
+
+}  // namespace
+
+ReportRun::ReportRun(ReportDefinition& report, PageHandler onPage) : def_(report), onPage_(std::move(onPage)) {}
+
+void ReportRun::resetItems(ReportDefinition& def) {
+    for (Band* b : def.bands())
+        for (const auto& it : b->items()) {
+            it->fieldIndex = -2;
+            it->total = 0;
+            it->count = 0;
+            if (it->subReport && it->subReport.get() != &def)
+                resetItems(*it->subReport);
+        }
+}
+
+RowContext ReportRun::context(const Pipeline* pipeline, const std::vector<db::Value>* row) const {
+    RowContext ctx;
+    ctx.pipeline = pipeline;
+    ctx.row = row;
+    ctx.pageNumber = def_.pageNumber;
+    ctx.printDateTime = def_.printDateTime;
+    ctx.locale = def_.locale;
+    return ctx;
+}
+
+void ReportRun::start() {
+    if (started_)
+        return;
+    started_ = true;
+    def_.printDateTime = QDateTime::currentDateTime();
+    def_.pageNumber = 0;
+    resetItems(def_);
+    calcs_.clear();
+    collectCalcs(def_, calcs_);
+    if (def_.beforePrint)
+        def_.beforePrint();
+    if (def_.pipeline) {
+        def_.pipeline->open();
+        def_.pipeline->first();
+        groupFields_.clear();
+        for (int g = 0; g < def_.groupCount(); ++g)
+            groupFields_.push_back(def_.pipeline->fieldIndex(def_.group(g).breakField));
+    }
+    if (def_.title.beforePrint)
+        def_.title.beforePrint();
+    if (def_.title.visible && !def_.title.empty())
+        printBand(def_.title, context(def_.pipeline.get(), nullptr));
+}
+
+void ReportRun::readRow(std::vector<db::Value>& row) {
+    const Pipeline& p = *def_.pipeline;
+    const int n = p.fieldCount();
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        row[static_cast<size_t>(i)] = p.value(i);
+}
+
+void ReportRun::accumulate(std::vector<ReportItem*>& calcs, const RowContext& ctx) {
+    for (ReportItem* c : calcs) {
+        if (c->field.isEmpty()) {
+            ++c->count;
+            continue;
+        }
+        if (c->fieldIndex == -2)
+            c->fieldIndex = ctx.pipeline ? ctx.pipeline->fieldIndex(c->field) : -1;
+        if (c->fieldIndex < 0)
+            continue;
+        const db::Value v = ctx.row ? ctx.row->at(static_cast<size_t>(c->fieldIndex)) : ctx.pipeline->value(c->fieldIndex);
+        // Like SQL's COUNT(column): a null value is not counted or summed.
+        if (v.isNull())
+            continue;
+        ++c->count;
+        if (c->calc == CalcKind::Sum) {
+            try {
+                c->total += v.asDouble();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+bool ReportRun::step() {
+    if (!started_)
+        start();
+    if (finished_)
+        return false;
+    Pipeline* p = def_.pipeline.get();
+    if (!p || p->eof()) {
+        finish();
+        return false;
+    }
+    readRow(cur_);
+    const int n = def_.groupCount();
+    const bool firstRow = rows_ == 0;
+    int level = firstRow ? 0 : n;
+    if (!firstRow)
+        for (int g = 0; g < n; ++g) {
+            const int fi = groupFields_[static_cast<size_t>(g)];
+            const db::Value a = fi < 0 ? db::Value() : cur_[static_cast<size_t>(fi)];
+            const db::Value b = fi < 0 ? db::Value() : prev_[static_cast<size_t>(fi)];
+            if (!(a == b)) {
+                level = g;
+                break;
+            }
+        }
+    if (!firstRow)
+        for (int g = n - 1; g >= level; --g)
+            groupFooter(g);
+    for (int g = level; g < n; ++g) {
+        for (ReportItem* c : calcs_)
+            if (c->resetGroup == g) {
+                c->total = 0;
+                c->count = 0;
+            }
+        groupHeader(g);
+    }
+    const RowContext ctx = context(p, &cur_);
+    accumulate(calcs_, ctx);
+    if (def_.detail.beforePrint)
+        def_.detail.beforePrint();
+    if (def_.detail.visible)
+        printBand(def_.detail, context(p, &cur_));
+    prev_.swap(cur_);
+    ++rows_;
+    p->next();
+    return true;
+}
+
+void ReportRun::runToEnd() {
+    while (step()) {
+    }
+}
+
+void ReportRun::groupHeader(int g) {
+    Group& grp = def_.group(g);
+    if (grp.header.beforePrint)
+        grp.header.beforePrint();
+    OutlineEntry node;
+    node.level = g;
+    const QString f = grp.outlineField.isEmpty() ? grp.breakField : grp.outlineField;
+    const int fi = def_.pipeline->fieldIndex(f);
+    node.title = fi < 0 ? QString() : cur_[static_cast<size_t>(fi)].asText();
+    if (grp.header.visible)
+        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr);
+    else if (def_.outline) {
+        ensurePage();
+        node.y = y_;
+        page_->outline.push_back(node);
+    }
+}
+
+void ReportRun::groupFooter(int g) {
+    Group& grp = def_.group(g);
+    if (grp.footer.beforePrint)
+        grp.footer.beforePrint();
+    if (grp.footer.visible && !grp.footer.empty())
+        printBand(grp.footer, context(def_.pipeline.get(), &prev_));
+}
+
+void ReportRun::finish() {
+    if (rows_ > 0)
+        for (int g = def_.groupCount() - 1; g >= 0; --g)
+            groupFooter(g);
+    if (def_.summary.beforePrint)
+        def_.summary.beforePrint();
+    if (def_.summary.visible && !def_.summary.empty())
+        printBand(def_.summary, context(def_.pipeline.get(), rows_ > 0 ? &prev_ : nullptr));
+    ensurePage();  // a report without rows still has its first page
+    finishPage();
+    finished_ = true;
+}
+
+void ReportRun::ensurePage() {
+    if (!page_)
+        newPage();
+}
+
+std::shared_ptr<DisplayGroup> ReportRun::fixedPart(Band& band, const RowContext& ctx, LaidOutBand& lb,
+                                                   std::shared_ptr<DisplayGroup>& cache, double y) {
+    if (band.beforePrint) {
+        // A handler may change anything per page: nothing is shared.
+        band.beforePrint();
+        lb = layoutBand(band, ctx);
+        return nullptr;
+    }
+    if (!cache) {
+        lb = layoutBand(band, ctx, true, false);
+        cache = std::make_shared<DisplayGroup>();
+        cache->append(lb.fixed, def_.page.marginLeft, y);
+    } else {
+        lb = layoutBand(band, ctx, false, true);
+    }
+    return cache;
+}
+
+void ReportRun::newPage() {
+    page_ = std::make_shared<Page>();
+    def_.pageNumber = pagesDone_ + 1;
+    page_->number = def_.pageNumber;
+    page_->widthMm = def_.page.widthMm;
+    page_->heightMm = def_.page.heightMm;
+    y_ = def_.page.marginTop;
+    const std::vector<db::Value>* row = rows_ > 0 ? &prev_ : nullptr;
+    Band& hdr = def_.pageHeader;
+    if (hdr.visible && !hdr.empty()) {
+        LaidOutBand lb;
+        if (auto shared = fixedPart(hdr, context(def_.pipeline.get(), row), lb, headerFixed_, y_))
+            page_->shared.push_back(shared);
+        page_->content.append(lb.content, def_.page.marginLeft, y_);
+        y_ += lb.height;
+    }
+    bodyTop_ = y_;
+    const Band& ftr = def_.pageFooter;
+    bodyBottom_ = def_.page.heightMm - def_.page.marginBottom - (ftr.visible ? ftr.height : 0);
+}
+
+void ReportRun::finishPage() {
+    if (!page_)
+        return;
+    Band& ftr = def_.pageFooter;
+    if (ftr.visible && !ftr.empty()) {
+        const double top = def_.page.heightMm - def_.page.marginBottom - ftr.height;
+        LaidOutBand lb;
+        if (auto shared = fixedPart(ftr, context(def_.pipeline.get(), rows_ > 0 ? &prev_ : nullptr), lb, footerFixed_, top))
+            page_->shared.push_back(shared);
+        page_->content.append(lb.content, def_.page.marginLeft, top);
+    }
+    PagePtr done = std::move(page_);
+    page_.reset();
+    ++pagesDone_;
+    if (onPage_)
+        onPage_(done);
+}
+
+void ReportRun::place(const LaidOutBand& lb, double height, double x, const OutlineEntry* outline) {
+    ensurePage();
+    // A band that does not fit moves to the next page; one taller than a
+    // whole page is placed anyway rather than pushing pages forever.
+    if (y_ + height > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+        finishPage();
+        newPage();
+    }
+    if (outline) {
+        OutlineEntry e = *outline;
+        e.y = y_;
+        page_->outline.push_back(std::move(e));
+    }
+    page_->content.append(lb.fixed, def_.page.marginLeft + x, y_);
+    page_->content.append(lb.content, def_.page.marginLeft + x, y_);
+    y_ += height;
+}
+
+void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline) {
+    ensurePage();
+    RowContext c = ctx;
+    c.pageNumber = def_.pageNumber;
+    LaidOutBand lb = layoutBand(band, c);
+    if (!lb.subReport) {
+        place(lb, lb.height, x, outline);
+        return;
+    }
+    // The band's own items first, then the child report's bands flow below,
+    // each free to move to the next page.
+    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline);
+    printSubReport(*lb.subReport, x + lb.subReport->left);
+}
+
+void ReportRun::printSubReport(ReportItem& item, double x) {
+    if (!item.subReport || !item.subReport->pipeline)
+        return;
+    ReportDefinition& child = *item.subReport;
+    Pipeline& p = *child.pipeline;
+    p.open();
+    p.first();
+    if (p.eof())
+        return;
+    std::vector<ReportItem*> calcs;
+    collectCalcs(child, calcs);
+    for (ReportItem* c : calcs) {
+        c->total = 0;
+        c->count = 0;
+        c->fieldIndex = -2;
+    }
+    auto ctx = [&] {
+        RowContext c = context(&p, nullptr);
+        c.locale = child.locale;
+        return c;
+    };
+    if (child.beforePrint)
+        child.beforePrint();
+    if (child.title.beforePrint)
+        child.title.beforePrint();
+    if (child.title.visible && !child.title.empty())
+        printBand(child.title, ctx(), x);
+    for (; !p.eof(); p.next()) {
+        accumulate(calcs, ctx());
+        if (child.detail.beforePrint)
+            child.detail.beforePrint();
+        if (child.detail.visible)
+            printBand(child.detail, ctx(), x);
+    }
+    if (child.summary.beforePrint)
+        child.summary.beforePrint();
+    if (child.summary.visible && !child.summary.empty())
+        printBand(child.summary, ctx(), x);
+}
+
+}  // namespace est30::reporting

@@ -1,0 +1,68 @@
+#pragma once
+// One production of a report: reads the pipeline row by row and hands out
+// finished pages one at a time, so a viewer shows page 1 before the last row
+// is read and a file device keeps no more than the page being written.
+#include "BandLayout.h"
+#include "DisplayList.h"
+#include "ReportDefinition.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace est30::reporting {
+
+class ReportRun {
+public:
+    using PageHandler = std::function<void(PagePtr)>;
+
+    ReportRun(ReportDefinition& report, PageHandler onPage);
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    // Runs the report's before-print handler and opens the pipeline.
+    void start();
+    // Prints one row (with the group breaks before it), or the end of the
+    // report. Returns false once the last page has been handed out.
+    bool step();
+    void runToEnd();
+
+    bool started() const { return started_; }
+    bool finished() const { return finished_; }
+    int pagesProduced() const { return pagesDone_; }
+    long long rowsRead() const { return rows_; }
+
+private:
+    void resetItems(ReportDefinition& def);
+    void accumulate(std::vector<ReportItem*>& calcs, const RowContext& ctx);
+    RowContext context(const Pipeline* pipeline, const std::vector<db::Value>* row) const;
+    void readRow(std::vector<db::Value>& row);
+    void ensurePage();
+    void newPage();
+    void finishPage();
+    void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr);
+    void place(const LaidOutBand& lb, double height, double x, const OutlineEntry* outline);
+    void printSubReport(ReportItem& item, double x);
+    void groupHeader(int g);
+    void groupFooter(int g);
+    void finish();
+    std::shared_ptr<DisplayGroup> fixedPart(Band& band, const RowContext& ctx, LaidOutBand& lb,
+                                            std::shared_ptr<DisplayGroup>& cache, double y);
+
+    ReportDefinition& def_;
+    PageHandler onPage_;
+    std::shared_ptr<Page> page_;
+    double y_ = 0;
+    double bodyTop_ = 0;
+    double bodyBottom_ = 0;
+    int pagesDone_ = 0;
+    long long rows_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+    std::vector<db::Value> cur_, prev_;
+    std::vector<int> groupFields_;
+    std::vector<ReportItem*> calcs_;
+    std::shared_ptr<DisplayGroup> headerFixed_, footerFixed_;
+};
+
+}  // namespace est30::reporting
