@@ -62,6 +62,11 @@ QMessageBox::Icon iconOf(MsgType t)
 
 MsgButton runMessageBox(const MessageRequest& r)
 {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No widgets yet (the plug-in before its start-up): say it on stderr.
+        qWarning("%s: %s", qPrintable(r.caption), qPrintable(r.text));
+        return r.defaultButton;
+    }
     QMessageBox box(iconOf(r.type), r.caption, r.text, QMessageBox::NoButton, QApplication::activeWindow());
     std::map<QAbstractButton*, MsgButton> pressed;
     QPushButton* escape = nullptr;

@@ -20,6 +20,8 @@ public:
     QAction* Sair1 = nullptr;  // Esc
 
     // Concrete windows that handle the same events call these first.
+    // FormCreate runs from this constructor; a concrete window's constructor
+    // is its own creation handler and comes after it.
     virtual void FormCreate(QObject* Sender);
     void FormKeyPress(QObject* Sender, QChar& Key) override;
     virtual void B_SairClick(QObject* Sender);

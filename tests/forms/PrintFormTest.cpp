@@ -160,6 +160,29 @@ TEST_F(PrintWindow, AnOutOfRangeBoxKeepsTheFocusAndTheRunGoesOn)
     EXPECT_EQ(window.senders.size(), 1u);
 }
 
+TEST(PrintWindowFocus, AfterAMessageBoxTheWindowKeepsTheFocusNotTheFirstBox)
+{
+    est30::testing::qtApp();
+    ReportWindow window;
+    est30::testing::showActive(&window);
+    window.edtNome->setFocus(Qt::TabFocusReason);
+    QSignalSpy firstEntered(window.edtCodigo, &controls::TNumEdit::OnEnter);
+    window.onRun = [](QObject*) {
+        // A real modal box, closed as soon as its loop runs.
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        MessageDialog::information(QString::fromUtf8("Não existe dados para ser impresso!"));
+    };
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    QApplication::setActiveWindow(&window);  // the platform gives the window back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.senders.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), &window);
+    EXPECT_EQ(firstEntered.count(), 0);
+}
+
 TEST_F(PrintWindow, ToolBarOrderAndHiddenButtons)
 {
     EXPECT_LT(window.B_Visualiza->x(), window.B_Imprime->x());
