@@ -315,6 +315,11 @@ const Translation& DialectDb::translation(const QString& oracleSql)
     return translator_->translate(oracleSql);
 }
 
+void DialectDb::clearCache()
+{
+    translator_->clearCache();
+}
+
 QStringList DialectDb::translated(const QString& oracleSql)
 {
     return translator_->translate(oracleSql).statements;

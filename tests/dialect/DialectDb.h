@@ -47,6 +47,7 @@ public:
     // Translated text of the statements, for tests that look at the rewrite.
     QStringList translated(const QString& oracleSql);
     const db::sqlite::Translation& translation(const QString& oracleSql);
+    void clearCache();
 
     db::sqlite::SessionState state;
     sqlite3* handle() const { return db_; }
