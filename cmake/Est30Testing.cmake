@@ -11,9 +11,11 @@ function(est30_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE EST30_SOURCE_DIR="${CMAKE_SOURCE_DIR}" EST30_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Tests never touch the developer's own settings.
-  set(env "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+  # ./test also points XDG_CONFIG_HOME at the build folder, so tests never
+  # touch the developer's own settings.
+  set(env "QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_NAME}."
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

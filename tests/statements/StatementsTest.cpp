@@ -18,8 +18,18 @@ class Plant : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        plant = new TestDatabase();
-        plant->loadPlantFixture();
+        // A fixture that fails to load must fail every test, not skip it.
+        try {
+            plant = new TestDatabase();
+            plant->loadPlantFixture();
+        } catch (const std::exception& e) {
+            setupError = QString::fromUtf8(e.what());
+        }
+    }
+    void SetUp() override
+    {
+        if (!setupError.isEmpty())
+            FAIL() << "plant fixture: " << setupError.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -36,6 +46,7 @@ protected:
         return csvRows(q);
     }
     static inline TestDatabase* plant = nullptr;
+    static inline QString setupError;
 };
 
 QStringList framed(const QString& inner, const QString& order)
@@ -234,7 +245,7 @@ TEST_F(Plant, ReportRowsCarryTheComputedColumns)
     EXPECT_EQ(got, QStringList({
                        "1001|1|4321| 12 - Congelados|CN|  7 - Qualidade|3 - Aguardando laudo|BR432120241201001|25.5|03/12/2024 08:00:00",
                        "1005||999||MI|||BR099920241202003|2|",
-                       "1002|||MI|120 - Produção|3 - Aguardando laudo|BR20241205002|10|10/12/2024 18:30:00",
+                       "1002||||MI|120 - Produção|3 - Aguardando laudo|BR20241205002|10|10/12/2024 18:30:00",
                    }));
     EXPECT_EQ(q.FieldByName("DATA_PRODUCAO").DataType(), db::FieldType::DateTime);
 }

@@ -2,6 +2,7 @@
 // A real embedded database for tests: a fresh file with the KRELO schemas,
 // an open session as the given user adopted by a "Data_Base" component, and
 // Oracle-dialect scripts run through the data-access layer.
+#include "QtPrinters.h"
 #include "db/Database.h"
 #include "db/Query.h"
 

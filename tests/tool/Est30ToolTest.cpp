@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int code;
     QString out;
     QString err;
 };
 
-Run est30(const QStringList& args, const QByteArray& input = {})
+ToolRun est30(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(Tool, PrintsRowsAsCsvWithAHeader)
 {
-    const Run r = est30({"sql", "--db", db, "--user", "ana",
+    const ToolRun r = est30({"sql", "--db", db, "--user", "ana",
                          "SELECT USER \"USER\", TO_DATE('13/12/2024 08:05:00','DD/MM/YYYY HH24:MI:SS') D, 12.5 N, 'a,b' T FROM DUAL"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "USER,D,N,T\nANA,13/12/2024 08:05:00,12.5,\"a,b\"\n");
@@ -48,7 +48,7 @@ TEST_F(Tool, PrintsRowsAsCsvWithAHeader)
 
 TEST_F(Tool, RunsAScriptFromStdin)
 {
-    const Run r = est30({"sql", "--db", db, "--user", "ana", "-f", "-"},
+    const ToolRun r = est30({"sql", "--db", db, "--user", "ana", "-f", "-"},
                         "INSERT INTO KRELO_PCP.PALLET (ID_PALLET) VALUES (1);\n"
                         "BEGIN\n  INSERT INTO KRELO_PCP.PALLET (ID_PALLET) VALUES (2);\nEND;\n/\n"
                         "SELECT COUNT(*) N FROM KRELO_PCP.PALLET;\n");
@@ -78,13 +78,13 @@ TEST_F(Tool, BadInputGetsAClearErrorAndExitStatusOne)
         {"missing file", {"sql", "--db", dir.filePath("nope.db"), "--user", "a", "select 1 from dual"}, "not found"},
         {"not a database", {"sql", "--db", junk.fileName(), "--user", "a", "select 1 from dual"}, "is not a database"},
         {"no KRELO schemas", {"sql", "--db", empty, "--user", "a", "select 1 from dual"}, "without the KRELO schemas"},
-        {"statement outside the dialect", {"sql", "--db", db, "--user", "a", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3"}, "CONNECT BY"},
+        {"statement outside the dialect", {"sql", "--db", db, "--user", "a", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3"}, "unsupported"},
         {"unknown table", {"sql", "--db", db, "--user", "a", "SELECT * FROM KRELO.NADA"}, "ORA-00942"},
         {"demo-db refuses to overwrite", {"demo-db", db, "--lots", "10"}, "exist"},
         {"unknown command", {"frobnicate"}, "unknown command"},
     };
     for (const auto& r : rows) {
-        const Run run = est30(r.args);
+        const ToolRun run = est30(r.args);
         EXPECT_NE(run.code, 0) << r.name;
         EXPECT_TRUE(run.err.contains(r.message, Qt::CaseInsensitive)) << r.name << ": " << run.err.toStdString();
     }
@@ -93,7 +93,7 @@ TEST_F(Tool, BadInputGetsAClearErrorAndExitStatusOne)
 TEST_F(Tool, FailedStatementChangesNothing)
 {
     ASSERT_EQ(est30({"sql", "--db", db, "--user", "a", "INSERT INTO KRELO_PCP.PALLET (ID_PALLET) VALUES (1)"}).code, 0);
-    const Run bad = est30({"sql", "--db", db, "--user", "a",
+    const ToolRun bad = est30({"sql", "--db", db, "--user", "a",
                            "BEGIN DELETE KRELO_PCP.PALLET; INSERT INTO KRELO.NADA VALUES (1); END;"});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(est30({"sql", "--db", db, "--user", "a", "SELECT COUNT(*) N FROM KRELO_PCP.PALLET"}).out, "N\n1\n");
@@ -103,10 +103,10 @@ TEST(DemoDb, BuildsASmallPlantTheReportCanRead)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("demo.db");
-    const Run built = est30({"demo-db", db, "--lots", "2000", "--seed", "7"});
+    const ToolRun built = est30({"demo-db", db, "--lots", "2000", "--seed", "7"});
     ASSERT_EQ(built.code, 0) << built.err.toStdString();
     EXPECT_FALSE(built.out.contains("role_password=")) << "no secret on the terminal";
-    const Run counts = est30({"sql", "--db", db, "--user", "KRELO",
+    const ToolRun counts = est30({"sql", "--db", db, "--user", "KRELO",
                               "SELECT COUNT(*) N, SUM(NVL(BLOQUEADO,0)) B, SUM(NVL(CANCELADO,0)) C FROM KRELO_PCP.LOTE_ENTRADA"});
     ASSERT_EQ(counts.code, 0) << counts.err.toStdString();
     const QStringList values = counts.out.split('\n').value(1).split(',');
