@@ -194,8 +194,8 @@ int main(int argc, char** argv)
         auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, o);
         db::Database database(QStringLiteral("Data_Base"));
         database.setHandle(conn.get());
-        // A month of production in the busiest cold room of the demo plant.
-        const double fim = db::toJulianDay(QDate::currentDate());
+        // A month of production in one cold room; the demo plant's "today" is fixed.
+        const double fim = db::toJulianDay(QDate(2025, 3, 31));
         const double ini = fim - 30;
         for (const Scenario& s : scenarios) {
             const Timing layer = runLayer(database, s, ini, fim, 1);

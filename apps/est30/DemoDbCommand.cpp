@@ -70,8 +70,6 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     out << "Built " << path << ": " << summary.lots << " lots (" << summary.blockedLots << " blocked, " << summary.cancelledLots
         << " cancelled), " << summary.historyRows << " history rows in " << QString::number(timer.elapsed() / 1000.0, 'f', 1)
         << " s\n";
-    if (!summary.rolePasswordNote.isEmpty())
-        out << summary.rolePasswordNote << '\n';
     return 0;
 }
 

@@ -217,12 +217,15 @@ QString formatNumber(double v)
         return QString::number(v);
     if (v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
-    // Trim the binary noise of the fixed form without going through exponents.
-    QString s = QString::number(QString::number(v, 'g', 15).toDouble(), 'f', 15);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
+    // Fifteen significant digits drop the binary noise (46.114, not 46.113999999999997).
+    QString s = QString::number(v, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        s = QString::number(v, 'f', 15);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
     return s;
 }
 

@@ -19,7 +19,7 @@ TEST(Value, NumbersReadAsTheModuleShowsThem)
     struct Row {
         double v;
         const char* text;
-    } rows[] = {{12, "12"}, {100.0, "100"}, {12.5, "12.5"}, {0.5, "0.5"}, {-3.25, "-3.25"}, {0.1 + 0.2, "0.3"}};
+    } rows[] = {{12, "12"}, {100.0, "100"}, {12.5, "12.5"}, {0.5, "0.5"}, {-3.25, "-3.25"}, {0.1 + 0.2, "0.3"}, {46.114, "46.114"}, {0.000001, "0.000001"}};
     for (const auto& r : rows)
         EXPECT_EQ(Value::real(r.v).asText().toStdString(), r.text) << r.v;
 }
