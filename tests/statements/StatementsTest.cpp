@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "report/ReportStatements.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace est30;
@@ -283,6 +285,36 @@ TEST_F(Plant, CurrentCompanyAndLogo)
     plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(2); END;");
     EXPECT_EQ(data::GetEmpresaAtual(), 2);
     EXPECT_TRUE(data::GetLogotipoEmpresa().isNull());  // company 2 has no logo
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
+}
+
+TEST_F(Plant, LogoOfTheCurrentCompanyOrNothing)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "BMP"));
+    auto setLogo = [](int company, const QByteArray& bytes) {
+        Query q(&plant->database());
+        q.setSQL({"UPDATE KRELO_FIS.EMPRESA SET LOGOTIPO = :LOGO WHERE CODIGO_EMPRESA = :EMPRESA"});
+        q.bindValue("LOGO", db::FieldType::Blob, db::Value::blob(bytes));
+        q.bindFloat("EMPRESA", company);
+        q.ExecSQL();
+    };
+    setLogo(1, bmp);
+    setLogo(2, "not a bitmap");
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
+    const QImage got = data::GetLogotipoEmpresa();
+    EXPECT_EQ(got.size(), QSize(40, 20));
+    EXPECT_EQ(QColor(got.pixel(5, 5)), QColor(Qt::darkBlue));
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(2); END;");
+    EXPECT_TRUE(data::GetLogotipoEmpresa().isNull());
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(3); END;");
+    EXPECT_TRUE(data::GetLogotipoEmpresa().isNull());  // no logo at all
+    setLogo(1, {});
+    setLogo(2, {});
     plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
 }
 
