@@ -33,9 +33,8 @@ struct Placed {
 
 double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
     const QString text = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
-    FontLibrary& lib = FontLibrary::instance();
-    const int fi = lib.faceIndex(item.font);
-    const FontFace& face = lib.face(fi);
+    const int fi = itemFace(item);
+    const FontFace& face = FontLibrary::instance().face(fi);
     const QStringList lines = wrapText(text, face, item.font.sizePt, item.width, item.wrap);
     const double lh = face.lineHeightMm(item.font.sizePt);
     const double needed = text.isEmpty() ? 0 : lines.size() * lh;
@@ -44,8 +43,7 @@ double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, doubl
     for (int i = 0; i < fit; ++i) {
         if (lines[i].isEmpty())
             continue;
-        out.texts.push_back(makeTextRun(lines[i], item.font, item.color, item.left, item.width, top + i * lh, item.align));
-        out.texts.back().font = fi;
+        out.texts.push_back(makeTextRun(lines[i], fi, item.font.sizePt, item.color, item.left, item.width, top + i * lh, item.align));
     }
     return h;
 }
@@ -101,19 +99,32 @@ bool isFixedItem(const ReportItem& item) {
     }
 }
 
+int itemFace(ReportItem& it) {
+    if (it.faceIndex < 0 || it.faceKey.bold != it.font.bold || it.faceKey.italic != it.font.italic ||
+        it.faceKey.family != it.font.family) {
+        it.faceIndex = FontLibrary::instance().faceIndex(it.font);
+        it.faceKey = it.font;
+    }
+    return it.faceIndex;
+}
+
 TextRun makeTextRun(const QString& text, const FontSpec& font, QRgb color, double left, double width, double top,
                     Align align) {
-    FontLibrary& lib = FontLibrary::instance();
+    return makeTextRun(text, FontLibrary::instance().faceIndex(font), font.sizePt, color, left, width, top, align);
+}
+
+TextRun makeTextRun(const QString& text, int faceIndex, double sizePt, QRgb color, double left, double width,
+                    double top, Align align) {
+    const FontFace& face = FontLibrary::instance().face(faceIndex);
     TextRun run;
-    run.font = lib.faceIndex(font);
-    const FontFace& face = lib.face(run.font);
-    run.sizePt = static_cast<float>(font.sizePt);
+    run.font = faceIndex;
+    run.sizePt = static_cast<float>(sizePt);
     run.color = color;
     run.text = text;
     run.glyphs = face.glyphs(text);
-    const double w = face.textWidthMm(run.glyphs, font.sizePt);
+    const double w = face.textWidthMm(run.glyphs, sizePt);
     run.x = align == Align::Left ? left : align == Align::Right ? left + width - w : left + (width - w) / 2;
-    run.baseline = top + face.ascentMm(font.sizePt);
+    run.baseline = top + face.ascentMm(sizePt);
     return run;
 }
 
@@ -179,7 +190,8 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         case ItemKind::Calc: {
             const QString text = itemText(it, ctx);
             if (!text.isEmpty())
-                dst.texts.push_back(makeTextRun(text, it.font, it.color, it.left, it.width, it.top, it.align));
+                dst.texts.push_back(
+                    makeTextRun(text, itemFace(it), it.font.sizePt, it.color, it.left, it.width, it.top, it.align));
             break;
         }
         case ItemKind::Memo:

@@ -43,5 +43,9 @@ QString itemText(ReportItem& item, const RowContext& ctx);
 // Text run of a single line placed in a box by its alignment.
 TextRun makeTextRun(const QString& text, const FontSpec& font, QRgb color, double left, double width,
                     double top, Align align);
+TextRun makeTextRun(const QString& text, int face, double sizePt, QRgb color, double left, double width,
+                    double top, Align align);
+// The item's font face, resolved once while its font stays the same.
+int itemFace(ReportItem& item);
 
 }  // namespace est30::reporting

@@ -125,36 +125,64 @@ bool isDatePattern(const QString& pattern) {
     return p.contains(QLatin1Char('d')) || p.contains(QLatin1Char('y')) || p.contains(QLatin1Char('h'));
 }
 
+namespace {
+
+// Straight from the day number: a local-time QDateTime would consult the
+// time-zone files on every call.
+void splitJulian(double jd, QDate& d, QTime& t) {
+    const double shifted = jd + 0.5;
+    double day = std::floor(shifted);
+    long long secs = std::llround((shifted - day) * 86400.0);
+    if (secs >= 86400) {
+        secs -= 86400;
+        day += 1;
+    }
+    d = QDate::fromJulianDay(static_cast<qint64>(day));
+    t = QTime(0, 0).addSecs(static_cast<int>(secs));
+}
+
+}  // namespace
+
 QString formatDate(double julianDay, const QString& pattern) {
-    const QDateTime dt = db::fromJulianDay(db::roundToSecond(julianDay));
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    QDate d;
+    QTime t;
+    splitJulian(julianDay, d, t);
     QString out;
-    const QString p = pattern;
+    out.reserve(pattern.size() + 4);
+    auto num = [&out](int value, int width) {
+        char buf[12];
+        int n = 0;
+        do {
+            buf[n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0 || n < width);
+        while (n > 0)
+            out += QLatin1Char(buf[--n]);
+    };
+    const QString& p = pattern;
     bool afterHour = false;
     for (qsizetype i = 0; i < p.size();) {
         const QChar c = p.at(i).toLower();
         qsizetype run = 1;
         while (i + run < p.size() && p.at(i + run).toLower() == c)
             ++run;
-        auto num = [&](int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); };
+        const int w = run >= 2 ? 2 : 1;
         switch (c.unicode()) {
-        case 'd': out += run >= 2 ? num(d.day(), 2) : QString::number(d.day()); break;
-        case 'm':
-            // "mm" after an hour means minutes, as in hh:mm.
-            if (afterHour)
-                out += run >= 2 ? num(t.minute(), 2) : QString::number(t.minute());
+        case 'd': num(d.day(), w); afterHour = false; break;
+        // "mm" right after an hour means minutes, as in hh:mm.
+        case 'm': num(afterHour ? t.minute() : d.month(), w); break;
+        case 'y':
+            if (run >= 4)
+                num(d.year(), 4);
             else
-                out += run >= 2 ? num(d.month(), 2) : QString::number(d.month());
+                num(d.year() % 100, 2);
+            afterHour = false;
             break;
-        case 'y': out += run >= 4 ? num(d.year(), 4) : num(d.year() % 100, 2); break;
-        case 'h': out += run >= 2 ? num(t.hour(), 2) : QString::number(t.hour()); afterHour = true; break;
-        case 'n': out += run >= 2 ? num(t.minute(), 2) : QString::number(t.minute()); break;
-        case 's': out += run >= 2 ? num(t.second(), 2) : QString::number(t.second()); break;
+        case 'h': num(t.hour(), w); afterHour = true; break;
+        case 'n': num(t.minute(), w); break;
+        case 's': num(t.second(), w); break;
         default: out += p.mid(i, run); break;
         }
-        if (c == QLatin1Char('d') || c == QLatin1Char('y'))
-            afterHour = false;
         i += run;
     }
     return out;
@@ -167,6 +195,12 @@ QString formatValue(const db::Value& v, const QString& pattern, const QLocale& l
     const bool numeric = v.kind() == K::Integer || v.kind() == K::Float;
     if (blankWhenZero && numeric && v.asDouble() == 0)
         return {};
+    if (pattern.isEmpty() && v.kind() == K::DateTime) {
+        QDate d;
+        QTime t;
+        splitJulian(v.rawDouble(), d, t);
+        return formatDate(v.rawDouble(), t == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    }
     if (pattern.isEmpty())
         return v.asText();
     if (v.kind() == K::DateTime || isDatePattern(pattern)) {

@@ -47,6 +47,7 @@ struct DisplayGroup {
 
     bool empty() const { return rects.empty() && images.empty() && lines.empty() && texts.empty(); }
     void append(const DisplayGroup& other, double dx, double dy);
+    void append(DisplayGroup&& other, double dx, double dy);
     void clear();
 };
 

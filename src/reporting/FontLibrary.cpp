@@ -60,21 +60,38 @@ QString FontLibrary::resolveFile(const QString& family, bool bold, bool italic) 
 }
 
 int FontLibrary::faceIndex(const QString& family, bool bold, bool italic) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const Alias& a : aliases_)
+            if (a.bold == bold && a.italic == italic && a.family == family)
+                return a.index;
+    }
     const QString path = resolveFile(family, bold, italic);
     if (path.isEmpty())
         throw std::runtime_error("no font file for " + family.toStdString() +
                                  " (install fonts-liberation)");
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < faces_.size(); ++i)
-        if (faces_[i].key == path)
-            return static_cast<int>(i);
-    faces_.push_back({path, std::make_unique<FontFace>(path)});
-    return static_cast<int>(faces_.size() - 1);
+    int index = -1;
+    const int n = count_.load();
+    for (int i = 0; i < n && index < 0; ++i)
+        if (paths_[size_t(i)] == path)
+            index = i;
+    if (index < 0) {
+        if (n >= kMaxFaces)
+            throw std::runtime_error("too many fonts");
+        faces_[size_t(n)] = std::make_unique<FontFace>(path);
+        paths_[size_t(n)] = path;
+        index = n;
+        count_.store(n + 1);
+    }
+    aliases_.push_back({family, bold, italic, index});
+    return index;
 }
 
 const FontFace& FontLibrary::face(int index) const {
-    std::lock_guard lock(mutex_);
-    return *faces_.at(static_cast<size_t>(index)).face;
+    if (index < 0 || index >= count_.load())
+        throw std::out_of_range("no such font face");
+    return *faces_[static_cast<size_t>(index)];
 }
 
 }  // namespace est30::reporting

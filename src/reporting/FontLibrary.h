@@ -4,9 +4,11 @@
 #include "FontFace.h"
 
 #include <QString>
-#include <deque>
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace est30::reporting {
 
@@ -32,12 +34,18 @@ public:
     static QString resolveFile(const QString& family, bool bold, bool italic);
 
 private:
-    struct Entry {
-        QString key;
-        std::unique_ptr<FontFace> face;
+    static constexpr int kMaxFaces = 64;
+    struct Alias {
+        QString family;
+        bool bold, italic;
+        int index;
     };
     mutable std::mutex mutex_;
-    std::deque<Entry> faces_;
+    // Slots are filled once and never freed, so face() needs no lock.
+    std::array<std::unique_ptr<FontFace>, kMaxFaces> faces_;
+    std::array<QString, kMaxFaces> paths_;
+    std::atomic<int> count_{0};
+    std::vector<Alias> aliases_;  // family/style already resolved
 };
 
 }  // namespace est30::reporting

@@ -48,21 +48,27 @@ void appendColor(std::string& out, QRgb c, const char* op) {
 void appendNumber(std::string& out, double v) { appendHundredths(out, hundredths(v)); }
 
 void appendGlyphString(std::string& out, const std::vector<uint16_t>& glyphs) {
-    out += '(';
+    // Worst case every byte escaped: 4 bytes per glyph.
+    const size_t start = out.size();
+    out.resize(start + 2 + glyphs.size() * 4);
+    char* p = out.data() + start;
+    *p++ = '(';
     for (uint16_t g : glyphs) {
         for (unsigned char b : {static_cast<unsigned char>(g >> 8), static_cast<unsigned char>(g & 0xff)}) {
             // A bare CR would be read back as a line feed; ( ) \ would end or escape the string.
             if (b == '(' || b == ')' || b == '\\') {
-                out += '\\';
-                out += char(b);
+                *p++ = '\\';
+                *p++ = char(b);
             } else if (b == '\r') {
-                out += "\\r";
+                *p++ = '\\';
+                *p++ = 'r';
             } else {
-                out += char(b);
+                *p++ = char(b);
             }
         }
     }
-    out += ')';
+    *p++ = ')';
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt, const PdfContentHooks& hooks,

@@ -11,7 +11,7 @@ int exportPdf(ReportDefinition& report, const QString& path, const std::function
     try {
         PdfWriter writer(path, report.name.isEmpty() ? report.printJobName : report.name);
         ReportRun run(report, [&](PagePtr page) {
-            writer.addPage(*page);
+            writer.addPage(page);
             if (progress)
                 progress(page->number);
         });

@@ -37,9 +37,47 @@ PdfWriter::PdfWriter(const QString& path, const QString& title) : path_(path), t
     strong_ = libdeflate_alloc_compressor(6);
     offsets_.assign(3, 0);  // 0 unused, 1 catalog, 2 page tree
     put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    worker_ = std::thread([this] { work(); });
+}
+
+void PdfWriter::work() {
+    for (;;) {
+        PagePtr page;
+        {
+            std::unique_lock lock(mutex_);
+            cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            page = queue_.front();
+        }
+        try {
+            if (!error_)
+                writePage(*page);
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            error_ = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            queue_.pop_front();
+        }
+        cv_.notify_all();
+    }
+}
+
+void PdfWriter::stopWorker() {
+    if (!worker_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
 }
 
 PdfWriter::~PdfWriter() {
+    stopWorker();
     if (file_)
         std::fclose(file_);
     if (fast_)
@@ -155,9 +193,20 @@ int PdfWriter::formFor(const std::shared_ptr<const DisplayGroup>& g, double widt
     return id;
 }
 
-void PdfWriter::addPage(const Page& page) {
+void PdfWriter::addPage(PagePtr page) {
     if (finished_)
         throw std::logic_error("page added after the document was finished");
+    std::unique_lock lock(mutex_);
+    if (error_)
+        std::rethrow_exception(error_);
+    cv_.wait(lock, [this] { return queue_.size() < 4; });
+    queue_.push_back(std::move(page));
+    ++pageCount_;
+    lock.unlock();
+    cv_.notify_all();
+}
+
+void PdfWriter::writePage(const Page& page) {
     const double w = mmToPt(page.widthMm), h = mmToPt(page.heightMm);
     PdfResourceUse use;
     scratch_.clear();
@@ -228,14 +277,15 @@ void PdfWriter::finish() {
     if (finished_)
         return;
     finished_ = true;
-    fonts_.writeAll(*this);
+    stopWorker();
+    if (error_)
+        std::rethrow_exception(error_);
     if (pages_.empty()) {
         // A document needs a page; an empty report gives one blank A4 page.
-        Page blank;
-        finished_ = false;
-        addPage(blank);
-        finished_ = true;
+        writePage(Page());
+        pageCount_ = 1;
     }
+    fonts_.writeAll(*this);
     std::string kids;
     for (int id : pages_)
         kids += ref(id) + " ";

@@ -7,7 +7,12 @@
 #include "PdfFonts.h"
 
 #include <QString>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,10 +30,13 @@ public:
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    void addPage(const Page& page);
-    // Fonts, outline, page tree, cross-reference table. Throws on a write error.
+    // Queues the page; a second thread turns it into PDF and writes it
+    // while the caller lays out the next one. At most a few pages wait.
+    void addPage(PagePtr page);
+    // Fonts, outline, page tree, cross-reference table. Throws on a write
+    // error, or with the failure of a queued page.
     void finish();
-    int pageCount() const { return static_cast<int>(pages_.size()); }
+    int pageCount() const { return pageCount_; }
 
     // Low-level object output, used by the font embedding.
     int reserve();
@@ -43,6 +51,9 @@ private:
         int page;
         double yPt;
     };
+    void writePage(const Page& page);
+    void work();
+    void stopWorker();
     void put(const char* data, size_t n);
     void put(const std::string& s) { put(s.data(), s.size()); }
     std::string resourcesDict(const PdfResourceUse& use) const;
@@ -68,6 +79,14 @@ private:
     std::map<qint64, int> images_;
     bool finished_ = false;
     bool failed_ = false;
+    int pageCount_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<PagePtr> queue_;
+    bool stopping_ = false;
+    std::exception_ptr error_;
+    std::thread worker_;
 };
 
 }  // namespace est30::reporting

@@ -74,6 +74,8 @@ struct ReportItem {
     double total = 0;
     long long count = 0;
     int fieldIndex = -2;           // resolved on first use
+    int faceIndex = -1;            // font face of `font`, as resolved for faceKey
+    FontSpec faceKey;
 };
 
 }  // namespace est30::reporting

@@ -222,7 +222,7 @@ void ReportRun::newPage() {
         LaidOutBand lb;
         if (auto shared = fixedPart(hdr, context(def_.pipeline.get(), row), lb, headerFixed_, y_))
             page_->shared.push_back(shared);
-        page_->content.append(lb.content, def_.page.marginLeft, y_);
+        page_->content.append(std::move(lb.content), def_.page.marginLeft, y_);
         y_ += lb.height;
     }
     bodyTop_ = y_;
@@ -239,7 +239,7 @@ void ReportRun::finishPage() {
         LaidOutBand lb;
         if (auto shared = fixedPart(ftr, context(def_.pipeline.get(), rows_ > 0 ? &prev_ : nullptr), lb, footerFixed_, top))
             page_->shared.push_back(shared);
-        page_->content.append(lb.content, def_.page.marginLeft, top);
+        page_->content.append(std::move(lb.content), def_.page.marginLeft, top);
     }
     PagePtr done = std::move(page_);
     page_.reset();
@@ -248,7 +248,7 @@ void ReportRun::finishPage() {
         onPage_(done);
 }
 
-void ReportRun::place(const LaidOutBand& lb, double height, double x, const OutlineEntry* outline) {
+void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline) {
     ensurePage();
     // A band that does not fit moves to the next page; one taller than a
     // whole page is placed anyway rather than pushing pages forever.
@@ -261,8 +261,8 @@ void ReportRun::place(const LaidOutBand& lb, double height, double x, const Outl
         e.y = y_;
         page_->outline.push_back(std::move(e));
     }
-    page_->content.append(lb.fixed, def_.page.marginLeft + x, y_);
-    page_->content.append(lb.content, def_.page.marginLeft + x, y_);
+    page_->content.append(std::move(lb.fixed), def_.page.marginLeft + x, y_);
+    page_->content.append(std::move(lb.content), def_.page.marginLeft + x, y_);
     y_ += height;
 }
 

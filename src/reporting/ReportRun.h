@@ -41,7 +41,7 @@ private:
     void newPage();
     void finishPage();
     void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr);
-    void place(const LaidOutBand& lb, double height, double x, const OutlineEntry* outline);
+    void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline);
     void printSubReport(ReportItem& item, double x);
     void groupHeader(int g);
     void groupFooter(int g);

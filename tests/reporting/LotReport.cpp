@@ -33,7 +33,13 @@ int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 
 GeneratedLots::GeneratedLots(long long rows, int linesEvery, int productsEvery, int codesEvery)
-    : rows_(rows), linesEvery_(linesEvery), productsEvery_(productsEvery), codesEvery_(codesEvery) {}
+    : rows_(rows), linesEvery_(linesEvery), productsEvery_(productsEvery), codesEvery_(codesEvery) {
+    // Texts that repeat are made once, as stored rows would share them.
+    for (int i = 0; i < 12; ++i)
+        rooms_ << QStringLiteral("Câmara Fria %1").arg(i);
+    for (int i = 0; i < 210; ++i)
+        places_ << QStringLiteral("Rua %1 Posição %2").arg(i % 30).arg(i % 7);
+}
 
 QStringList GeneratedLots::fields() { return kFields; }
 
@@ -57,8 +63,8 @@ db::Value GeneratedLots::value(int index) const {
     case 7: return db::Value::text(QString::number(900000000LL + r));
     case 8: return db::Value::real(double(r % 1000) + 0.5);
     case 9: return db::Value::integer(4507);
-    case 10: return db::Value::text(QStringLiteral("Câmara Fria %1").arg(r % 12));
-    case 11: return db::Value::text(QStringLiteral("Rua %1 Posição %2").arg(r % 30).arg(r % 7));
+    case 10: return db::Value::text(rooms_[r % 12]);
+    case 11: return db::Value::text(places_[r % 210]);
     case 12: return db::Value::integer(500000 + r / 40);
     case 13: return db::Value::integer(7000 + r / 500);
     case 14: return db::Value::integer(33000 + r / 300);
@@ -233,14 +239,12 @@ LotReport makeLotReport(std::shared_ptr<Pipeline> lots, std::shared_ptr<Generate
         sub.visible = false;
     }
     ReportDefinition* rep = out.report.get();
-    d.beforePrint = [rep, history] {
-        ReportItem& m = rep->item("ppMemoMotivo");
-        ReportItem& s = rep->item("ppMemoSetor");
+    d.beforePrint = [rep, history, &m = motivo, &s = setor] {
         m.height = inchToMm(0.125 * roundHalfEven(rep->value("DESCRICAO_MOTIVO_BLOQUEIO").asText().size() / 20.0));
         s.height = inchToMm(0.125 * roundHalfEven(rep->value("DESCRICAO_SETOR").asText().size() / 15.0));
         if (!history)
             return;
-        ReportItem& sub = rep->item("ppSubReport1");
+        ReportItem& sub = *rep->detail.find("ppSubReport1");
         sub.shiftBelow = s.height >= m.height ? s.name : m.name;
         sub.visible = false;
         history->setLot(rep->value("ID_LOTE_ENTRADA").asInt64());

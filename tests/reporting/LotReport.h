@@ -30,6 +30,7 @@ public:
 private:
     long long rows_, pos_ = 0;
     int linesEvery_, productsEvery_, codesEvery_;
+    QStringList rooms_, places_;
 };
 
 // History rows of one lot: three rows for every lot whose id is a multiple
