@@ -1,0 +1,252 @@
+#include "LotReport.h"
+#include "ReportFixtures.h"
+
+#include "reporting/FontLibrary.h"
+#include "reporting/ReportRun.h"
+#include "reporting/Units.h"
+
+#include <gtest/gtest.h>
+
+using namespace est30::reporting;
+using namespace est30::reporting::testing;
+
+namespace {
+
+// A report with groups on LINE and PRODUCT, each footer counting rows and
+// summing KG, and a summary with the grand totals.
+std::shared_ptr<ReportDefinition> groupedReport(std::shared_ptr<Pipeline> p) {
+    auto r = simpleReport(std::move(p), "BOX");
+    const char* fields[] = {"LINE", "PRODUCT"};
+    for (int g = 0; g < 2; ++g) {
+        Group& grp = r->addGroup(fields[g]);
+        grp.header.height = 5;
+        grp.header.label(g == 0 ? "Line:" : "Product:", 0, 0, 20, 4);
+        grp.header.field(fields[g], 20, 0, 30, 4);
+        grp.footer.height = 5;
+        grp.footer.label(g == 0 ? "Total line" : "Total product", 0, 0, 30, 4);
+        ReportItem& count = grp.footer.add(ItemKind::Calc, {}, 30, 0, 20, 4);
+        count.calc = CalcKind::Count;
+        count.field = "BOX";
+        count.resetGroup = g;
+        count.displayFormat = "#,0;-#,0";
+        ReportItem& sum = grp.footer.add(ItemKind::Calc, {}, 50, 0, 30, 4);
+        sum.field = "KG";
+        sum.resetGroup = g;
+        sum.displayFormat = "#,0.000;-#,0.000";
+    }
+    r->summary.height = 5;
+    r->summary.label("Total", 0, 0, 30, 4);
+    ReportItem& sum = r->summary.add(ItemKind::Calc, {}, 50, 0, 30, 4);
+    sum.field = "KG";
+    sum.displayFormat = "#,0.000;-#,0.000";
+    return r;
+}
+
+// Texts between the page header and the page footer.
+QStringList bodyTexts(const std::vector<PagePtr>& pages, const ReportDefinition& r) {
+    const double footerTop = r.page.heightMm - r.page.marginBottom - r.pageFooter.height;
+    QStringList out;
+    for (const auto& t : allTexts(pages))
+        if (t.text != "HEADER" && t.baseline < footerTop)
+            out << t.text;
+    return out;
+}
+
+TEST(GroupBreaks, FootersCloseInnerGroupsFirstAndTotalsRestart) {
+    auto p = rows({"LINE", "PRODUCT", "BOX", "KG"},
+                  {{txt("L1"), txt("P1"), txt("b1"), num(1000.5)},
+                   {txt("L1"), txt("P1"), txt("b2"), num(2)},
+                   {txt("L1"), txt("P2"), txt("b3"), num(3)},
+                   {txt("L2"), txt("P2"), txt("b4"), num(4)}});
+    auto r = groupedReport(p);
+    const QStringList expected = {
+        "Line:", "L1", "Product:", "P1", "b1", "b2", "Total product", "2", "1.002,500",
+        "Product:", "P2", "b3", "Total product", "1", "3,000",
+        "Total line", "3", "1.005,500",
+        // Same product under a new line: both groups break; one-row groups keep their footers.
+        "Line:", "L2", "Product:", "P2", "b4", "Total product", "1", "4,000", "Total line", "1", "4,000",
+        "Total", "1.009,500"};
+    EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
+}
+
+TEST(GroupBreaks, ProducingTwiceGivesTheSameTotals) {
+    auto p = rows({"LINE", "PRODUCT", "BOX", "KG"}, {{txt("L1"), txt("P1"), txt("b1"), num(5)}});
+    auto r = groupedReport(p);
+    const QStringList first = bodyTexts(produce(*r), *r);
+    EXPECT_EQ(bodyTexts(produce(*r), *r), first);
+    EXPECT_TRUE(first.contains("5,000"));
+}
+
+TEST(GroupBreaks, NoRowsStillGivesOnePageWithHeaderAndSummary) {
+    auto r = groupedReport(rows({"LINE", "PRODUCT", "BOX", "KG"}, {}));
+    const auto pages = produce(*r);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(bodyTexts(pages, *r), (QStringList{"Total", "0,000"}));
+    EXPECT_TRUE(textsOf(pages).contains("HEADER"));
+}
+
+TEST(Pagination, BandThatDoesNotFitMovesToTheNextPageWithHeaderAndFooter) {
+    // Body: 297.1 - 2 * 6.35 - 10 (header) - 5 (footer) = 269.4 mm: 53 rows of 5 mm.
+    std::vector<std::vector<est30::db::Value>> data;
+    for (int i = 1; i <= 120; ++i)
+        data.push_back({txt(QString("row %1").arg(i))});
+    auto r = simpleReport(rows({"NAME"}, data), "NAME");
+    const auto pages = produce(*r);
+    ASSERT_EQ(pages.size(), 3u);
+    const double bodyBottom = r->page.heightMm - r->page.marginBottom - r->pageFooter.height;
+    for (const auto& t : allTexts(pages)) {
+        if (t.text == "row 53")
+            EXPECT_EQ(t.page, 1);
+        if (t.text == "row 54")
+            EXPECT_EQ(t.page, 2);
+        if (t.text.startsWith("row"))
+            EXPECT_LT(t.baseline, bodyBottom);
+    }
+    for (const PagePtr& page : pages) {
+        const QStringList texts = page->texts();
+        EXPECT_EQ(texts.count("HEADER"), 1) << "page " << page->number;
+        EXPECT_TRUE(texts.contains(QString::number(page->number))) << "page number on page " << page->number;
+    }
+    // The fixed header is one shared part, not a copy per page.
+    EXPECT_EQ(pages[0]->shared.front(), pages[2]->shared.front());
+}
+
+TEST(Memos, GrowingMemoPushesTheNextRowDown) {
+    auto p = rows({"NAME", "NOTE"}, {{txt("first"), txt(QString(120, 'x'))}, {txt("second"), txt("short")}});
+    auto r = simpleReport(p, "NAME");
+    r->detail.dynamicHeight = true;
+    ReportItem& memo = r->detail.add(ItemKind::Memo, "memo", 100, 0, 30, 4);
+    memo.field = "NOTE";
+    memo.stretch = true;
+    const auto texts = allTexts(produce(*r));
+    double firstTop = 0, secondTop = 0, lastMemoLine = 0;
+    int memoLines = 0;
+    for (const auto& t : texts) {
+        if (t.text == "first") firstTop = t.baseline;
+        if (t.text == "second") secondTop = t.baseline;
+        if (t.text.startsWith("x")) {
+            ++memoLines;
+            lastMemoLine = t.baseline;
+        }
+    }
+    EXPECT_GT(memoLines, 3);
+    EXPECT_GT(secondTop, lastMemoLine);
+    const double lineHeight = FontLibrary::instance().face(0).lineHeightMm(10);
+    EXPECT_NEAR(secondTop - firstTop, memoLines * lineHeight, 0.01);
+}
+
+struct FixedMemoCase {
+    const char* name;
+    double heightMm;
+    int expectedLines;
+};
+
+class FixedMemo : public ::testing::TestWithParam<FixedMemoCase> {};
+
+TEST_P(FixedMemo, PrintsOnlyTheLinesThatFit) {
+    auto p = rows({"NAME", "NOTE"}, {{txt("row"), txt(QString(200, 'y'))}});
+    auto r = simpleReport(p, "NAME");
+    ReportItem& memo = r->detail.add(ItemKind::Memo, "memo", 100, 0, 30, 4);
+    memo.field = "NOTE";
+    memo.font.sizePt = 7;
+    r->detail.beforePrint = [&] { memo.height = GetParam().heightMm; };
+    int lines = 0;
+    for (const auto& t : allTexts(produce(*r)))
+        lines += t.text.startsWith("y");
+    EXPECT_EQ(lines, GetParam().expectedLines);
+}
+
+// One line of a 7 pt memo is 0.125 inch at design time.
+INSTANTIATE_TEST_SUITE_P(Heights, FixedMemo,
+                         ::testing::Values(FixedMemoCase{"ZeroPrintsNothing", 0, 0},
+                                           FixedMemoCase{"OneLine", inchToMm(0.125), 1},
+                                           FixedMemoCase{"TwoLines", inchToMm(0.25), 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SubReport, ShownOnlyForLotsWithHistoryBelowTheTallerMemo) {
+    auto lots = std::make_shared<GeneratedLots>(30);
+    auto history = std::make_shared<GeneratedHistory>(10);
+    LotReport lr = makeLotReport(lots, history);
+    const auto texts = allTexts(produce(*lr.report));
+    int headings = 0, historyRows = 0;
+    double lot10 = -1, heading = -1, lot11 = -1;
+    for (const auto& t : texts) {
+        if (t.text == "Data Operação") {
+            ++headings;
+            if (heading < 0) heading = t.baseline;
+        }
+        historyRows += t.text == "Desbloqueio" || t.text == "Bloqueio";
+        if (t.text == "900000009") lot10 = t.baseline;
+        if (t.text == "900000010") lot11 = t.baseline;
+    }
+    // Lots 10, 20 and 30 have three history rows each; the others none.
+    EXPECT_EQ(headings, 3);
+    EXPECT_EQ(historyRows, 9);
+    ASSERT_GT(lot10, 0);
+    EXPECT_GT(heading, lot10);
+    EXPECT_GT(lot11, heading);
+}
+
+TEST(SubReport, HiddenSubReportLeavesNoTrace) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(30), std::make_shared<GeneratedHistory>(0));
+    EXPECT_FALSE(textsOf(produce(*lr.report)).contains("Data Operação"));
+}
+
+TEST(BeforePrint, HandlersSetCaptionsPerRowAndPerReport) {
+    auto p = rows({"NAME"}, {{txt("a")}, {txt("b")}});
+    auto r = simpleReport(p, "NAME");
+    ReportItem& title = r->pageHeader.label("", 60, 0, 50, 5);
+    ReportItem& mark = r->detail.label("", 100, 0, 20, 5);
+    int runs = 0;
+    r->beforePrint = [&] { title.caption = QString("Run %1").arg(++runs); };
+    r->detail.beforePrint = [&] { mark.caption = "<" + r->value("NAME").asText() + ">"; };
+    produce(*r);
+    const QStringList texts = textsOf(produce(*r));
+    EXPECT_TRUE(texts.contains("Run 2"));
+    EXPECT_FALSE(texts.contains("Run 1"));
+    EXPECT_TRUE(texts.contains("<a>"));
+    EXPECT_TRUE(texts.contains("<b>"));
+}
+
+TEST(Outline, OneNodePerGroupAtItsLevel) {
+    auto p = rows({"LINE", "PRODUCT", "BOX", "KG"},
+                  {{txt("L1"), txt("P1"), txt("b1"), num(1)},
+                   {txt("L1"), txt("P2"), txt("b2"), num(1)},
+                   {txt("L2"), txt("P1"), txt("b3"), num(1)}});
+    auto r = groupedReport(p);
+    QStringList nodes;
+    for (const PagePtr& page : produce(*r))
+        for (const OutlineEntry& e : page->outline)
+            nodes << QString("%1:%2").arg(e.level).arg(e.title);
+    EXPECT_EQ(nodes, (QStringList{"0:L1", "1:P1", "1:P2", "0:L2", "1:P1"}));
+}
+
+TEST(Laziness, FirstPageArrivesAfterReadingOnlyItsRows) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(1000000), std::make_shared<GeneratedHistory>(10));
+    int pages = 0;
+    ReportRun run(*lr.report, [&](PagePtr) { ++pages; });
+    run.start();
+    while (pages == 0 && run.step()) {
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_LT(run.rowsRead(), 100);
+    EXPECT_FALSE(run.finished());
+}
+
+TEST(Alignment, RightAlignedTextEndsAtItsBoxEdge) {
+    auto p = rows({"KG"}, {{num(1)}, {num(1234.5)}, {num(-98765.432)}});
+    auto r = simpleReport(p, "KG");
+    ReportItem& f = r->detail.field("KG", 40, 0, 30, 5, {}, Align::Right, "#,0.000;-#,0.000");
+    (void)f;
+    const FontFace& face = FontLibrary::instance().face(FontLibrary::instance().faceIndex("Arial", false, false));
+    int checked = 0;
+    for (const PagePtr& page : produce(*r))
+        for (const TextRun& t : page->content.texts)
+            if (t.text.contains(',') && t.x > r->page.marginLeft + 20) {
+                EXPECT_NEAR(t.x + face.textWidthMm(t.glyphs, t.sizePt), r->page.marginLeft + 70, 1e-9) << t.text.toStdString();
+                ++checked;
+            }
+    EXPECT_EQ(checked, 3);
+}
+
+}  // namespace
