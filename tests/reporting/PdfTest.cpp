@@ -1,1 +1,147 @@
+#include "LotReport.h"
+#include "PdfTools.h"
+#include "ReportFixtures.h"
+
+#include "reporting/PdfDevice.h"
+#include "reporting/Units.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace est30::reporting;
+using namespace est30::reporting::testing;
+
+namespace {
+
+class PdfFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // qpdf --check exits 0 without warnings for a clean file.
+    static void expectClean(const QString& file) {
+        const ToolResult r = runTool("qpdf", {"--check", file});
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("No syntax or stream encoding errors")) << r.out.toStdString();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(PdfFile, LotReportIsCleanWithEmbeddedSubsetsAndEveryText) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(120, 60, 30, 10), std::make_shared<GeneratedHistory>(10));
+    const QString file = path(lr.report->defaultFileName);
+    const int pages = exportPdf(*lr.report, file);
+    EXPECT_EQ(pdfPageCount(file), pages);
+    expectClean(file);
+
+    // Every font is an embedded subset with a ToUnicode map.
+    const QString fonts = runTool("pdffonts", {file}).out;
+    int fontLines = 0;
+    for (const QString& line : fonts.split('\n').mid(2)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++fontLines;
+        EXPECT_TRUE(line.contains(QRegularExpression(R"(^[A-Z]{6}\+LiberationSans)"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(R"(CID TrueType\s+Identity-H\s+yes yes yes)"))) << line.toStdString();
+    }
+    EXPECT_EQ(fontLines, 3);  // regular, bold, italic
+
+    const QString text = pdfText(file);
+    for (const char* expected : {"Produção Bloqueada", "Câmara:", "Endereço:", "Ordem Produção:", "01/03/2024 à 10/03/2024",
+                                 "Total Linha Produção", "Data Operação", "Análise pendente", "TELVORA Software",
+                                 "Aguardando laudo microbiológico"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(PdfFile, GlyphBytesThatNeedEscapingSurvive) {
+    // In Liberation Sans the glyph ids of E, F, y and * hold the bytes ( ) \ and CR.
+    const QStringList samples = {"EFy*", "ESPECIFICAÇÃO (y) \\ 100%", "Conceição às três Úmido ç", "Fábrica*Eny", "\\()"};
+    std::vector<std::vector<est30::db::Value>> data;
+    for (const QString& s : samples)
+        data.push_back({txt(s)});
+    auto r = simpleReport(rows({"T"}, data), "T");
+    const QString file = path("escape.pdf");
+    exportPdf(*r, file);
+    expectClean(file);
+    const QString text = pdfText(file);
+    const QStringList lines = text.split('\n');
+    for (const QString& s : samples)
+        EXPECT_TRUE(lines.contains(s)) << s.toStdString() << " not in:\n" << text.toStdString();
+}
+
+TEST_F(PdfFile, RightAlignedNumbersEndAtTheirColumnEdge) {
+    std::vector<std::vector<est30::db::Value>> data;
+    for (double v : {0.5, 7.25, 123.0, 4567.891, 98765.4, -12.5, 111111.111})
+        data.push_back({num(v)});
+    auto r = simpleReport(rows({"KG"}, data), "KG");
+    r->detail.field("KG", 60.9, 0, 13.8, 5, {}, Align::Right, "#,0.000;-#,0.000");
+    const QString file = path("numbers.pdf");
+    exportPdf(*r, file);
+    const double edgePt = mmToPt(r->page.marginLeft + 60.9 + 13.8);
+    int numbers = 0;
+    for (const Word& w : pdfWords(file))
+        if (w.text.contains(',') && w.xMin > mmToPt(r->page.marginLeft + 40)) {
+            EXPECT_NEAR(w.xMax, edgePt, 0.05) << w.text.toStdString();
+            ++numbers;
+        }
+    EXPECT_EQ(numbers, 7);
+}
+
+TEST_F(PdfFile, OutlineListsTheGroupsNested) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(40, 20, 10, 5));
+    const QString file = path("outline.pdf");
+    exportPdf(*lr.report, file);
+    expectClean(file);
+    const ToolResult r = runTool("qpdf", {"--json", "--json-key=outlines", file});
+    const QJsonArray lines = QJsonDocument::fromJson(r.out.toUtf8()).object()["outlines"].toArray();
+    QStringList top, products;
+    for (const auto& l : lines) {
+        top << l.toObject()["title"].toString();
+        for (const auto& p : l.toObject()["kids"].toArray())
+            products << p.toObject()["title"].toString();
+    }
+    EXPECT_EQ(top, (QStringList{"1", "2"}));
+    EXPECT_EQ(products, (QStringList{"1000", "1001", "1002", "1003"}));
+}
+
+TEST_F(PdfFile, LayoutTextKeepsTheOrderOfBandsAndColumns) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(3), std::make_shared<GeneratedHistory>(0));
+    const QString file = path("layout.pdf");
+    exportPdf(*lr.report, file);
+    const QString text = pdfText(file, true);
+    // Each expected piece must come after the previous one.
+    const QStringList order = {"Produção Bloqueada", "Data Produção", "Motivo", "Linha Produção:", "Linha de Desossa 1",
+                               "Produto:", "Rastreabilidade:", "RST-0000000", "900000000", "0,500", "Câmara Fria 0",
+                               "900000001", "1,500", "900000002", "2,500", "Total Produto", "4,500",
+                               "Total Linha Produção", "Total", "3", "4,500", "TELVORA Software", "Pag.:", "1"};
+    qsizetype at = 0;
+    for (const QString& piece : order) {
+        const qsizetype found = text.indexOf(piece, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << piece.toStdString() << "\n" << text.toStdString();
+        at = found + piece.size();
+    }
+    // Columns of one row stay on one line.
+    EXPECT_TRUE(text.contains(QRegularExpression("31/03/2024\\s+01/04/2024\\s+900000000\\s+0,500\\s+4507\\s+Câmara Fria 0")));
+}
+
+TEST_F(PdfFile, EmptyReportIsStillAValidDocument) {
+    auto r = simpleReport(rows({"T"}, {}), "T");
+    const QString file = path("empty.pdf");
+    EXPECT_EQ(exportPdf(*r, file), 1);
+    expectClean(file);
+    EXPECT_TRUE(pdfText(file).contains("HEADER"));
+}
+
+TEST_F(PdfFile, FailureLeavesNoPartialFile) {
+    auto r = simpleReport(rows({"T"}, {{txt("a")}, {txt("b")}}), "T");
+    r->detail.beforePrint = [] { throw std::runtime_error("handler failed"); };
+    const QString file = path("broken.pdf");
+    EXPECT_THROW(exportPdf(*r, file), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_THROW(exportPdf(*r, "/nonexistent-dir/x.pdf"), std::runtime_error);
+}
+
+}  // namespace
