@@ -15,7 +15,9 @@ namespace {
 
 QRawFont rawFont(int face, double pixelSize) {
     static std::mutex m;
-    static QHash<QPair<int, int>, QRawFont> cache;
+    // Never destroyed: font engines must not be released after the
+    // application object is gone at process exit.
+    static auto& cache = *new QHash<QPair<int, int>, QRawFont>;
     const QPair<int, int> key{face, static_cast<int>(std::lround(pixelSize * 64))};
     std::lock_guard lock(m);
     auto it = cache.constFind(key);

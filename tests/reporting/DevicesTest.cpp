@@ -1,1 +1,166 @@
+#include "LotReport.h"
+#include "PdfTools.h"
+#include "ReportFixtures.h"
+
+#include "reporting/PngDevice.h"
+#include "reporting/PrinterDevice.h"
+#include "reporting/ReportRun.h"
+#include "reporting/ReportViewer.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace est30::reporting;
+using namespace est30::reporting::testing;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "reporting_devices";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+class Devices : public ::testing::Test {
+protected:
+    void SetUp() override { app(); }
+    QTemporaryDir dir_;
+};
+
+PagePtr firstPage(ReportDefinition& r) {
+    PagePtr first;
+    ReportRun run(r, [&](PagePtr p) {
+        if (!first)
+            first = p;
+    });
+    run.start();
+    while (!first && run.step()) {
+    }
+    return first;
+}
+
+TEST_F(Devices, PngOfAPageShowsItsLinesBoxesAndText) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(40));
+    PagePtr page = firstPage(*lr.report);
+    ASSERT_TRUE(page);
+    const QString file = dir_.filePath("page1.png");
+    writePng(*page, file, 100);
+    QImage img(file);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_NEAR(img.width(), 297.1 / 25.4 * 100, 1);
+    EXPECT_NEAR(img.height(), 210.1 / 25.4 * 100, 1);
+    auto px = [&](double xMm, double yMm) { return img.pixelColor(int(xMm / 25.4 * 100), int(yMm / 25.4 * 100)); };
+    // The full-width rule at 17.7 mm below the top margin is dark across the page.
+    int dark = 0;
+    for (double x = 10; x < 285; x += 5)
+        dark += px(x, 6.35 + 17.7).lightness() < 128;
+    EXPECT_GT(dark, 50);
+    // The grey box behind "EST30" and the light grey band of the line group.
+    EXPECT_EQ(px(6.35 + 271, 6.35 + 51).red(), 215);
+    EXPECT_EQ(px(6.35 + 200, 6.35 + 61.4 + 2.5).red(), 230);
+    // Somewhere in the title's box there is ink.
+    int ink = 0;
+    for (double x = 230; x < 290; x += 0.5)
+        for (double y = 6.35 + 11; y < 6.35 + 16; y += 0.5)
+            ink += px(x, y).lightness() < 100;
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
+    std::vector<std::vector<est30::db::Value>> data;
+    for (int i = 1; i <= 120; ++i)
+        data.push_back({txt(QString("row %1").arg(i))});
+    auto r = simpleReport(rows({"NAME"}, data), "NAME");
+    // Glyph runs printed through Qt carry no text to extract: pages are counted.
+    struct Case {
+        int from, to, pages;
+    };
+    for (const Case& c : {Case{0, 0, 3}, Case{2, 2, 1}, Case{3, 0, 1}, Case{2, 0, 2}, Case{1, 2, 2}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, *r);
+        const QString file = dir_.filePath(QString("printed-%1-%2.pdf").arg(c.from).arg(c.to));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        EXPECT_EQ(printer.docName(), "Report");
+        EXPECT_EQ(printReport(*r, printer, c.from, c.to), c.pages);
+        EXPECT_EQ(pdfPageCount(file), c.pages) << c.from << "-" << c.to;
+    }
+}
+
+class Viewer : public Devices {
+protected:
+    void SetUp() override {
+        Devices::SetUp();
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 1; i <= 200; ++i)
+            data.push_back({txt(QString("row %1").arg(i))});
+        report_ = simpleReport(rows({"NAME"}, data), "NAME");
+        view_ = std::make_unique<ReportViewer>();
+        view_->resize(800, 600);
+        view_->show();
+        view_->setReport(report_.get());
+    }
+    std::shared_ptr<ReportDefinition> report_;
+    std::unique_ptr<ReportViewer> view_;
+};
+
+TEST_F(Viewer, ShowsTheFirstPageBeforeTheRestIsProduced) {
+    QSignalSpy pages(view_.get(), &ReportViewer::pageChanged);
+    QSignalSpy status(view_.get(), &ReportViewer::statusChanged);
+    view_->run();
+    EXPECT_EQ(view_->absolutePageNo(), 1);
+    EXPECT_EQ(view_->pagesProduced(), 1);
+    EXPECT_FALSE(view_->isComplete());
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_GE(status.count(), 1);
+    EXPECT_EQ(view_->status(), "Página 1");
+}
+
+TEST_F(Viewer, PagesForwardBackAndToTheEnds) {
+    view_->run();
+    struct Step {
+        std::function<void(ReportViewer&)> action;
+        int page;
+    };
+    const std::vector<Step> steps = {
+        {[](ReportViewer& v) { v.nextPage(); }, 2},  {[](ReportViewer& v) { v.nextPage(); }, 3},
+        {[](ReportViewer& v) { v.priorPage(); }, 2}, {[](ReportViewer& v) { v.lastPage(); }, 4},
+        {[](ReportViewer& v) { v.nextPage(); }, 4},  {[](ReportViewer& v) { v.firstPage(); }, 1},
+        {[](ReportViewer& v) { v.priorPage(); }, 1}, {[](ReportViewer& v) { v.gotoPage(3); }, 3},
+        {[](ReportViewer& v) { v.gotoPage(99); }, 4}, {[](ReportViewer& v) { v.gotoPage(-5); }, 1}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].action(*view_);
+        EXPECT_EQ(view_->absolutePageNo(), steps[i].page) << "step " << i;
+        ASSERT_TRUE(view_->currentPage());
+        EXPECT_EQ(view_->currentPage()->number, steps[i].page);
+    }
+    EXPECT_TRUE(view_->isComplete());
+    EXPECT_EQ(view_->status(), "Página 1 de 4");
+}
+
+TEST_F(Viewer, ZoomSettingsScaleThePage) {
+    view_->run();
+    const int w = view_->viewport()->width(), h = view_->viewport()->height();
+    const double gap = 2 * ReportViewer::kGap;
+    view_->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
+    EXPECT_NEAR(view_->scale(), (w - gap) / 210.1, 1e-9);
+    EXPECT_GT(view_->verticalScrollBar()->maximum(), 0);
+    view_->setZoomSetting(ReportViewer::ZoomSetting::WholePage);
+    EXPECT_NEAR(view_->scale(), std::min((w - gap) / 210.1, (h - gap) / 297.1), 1e-9);
+    view_->setZoomPercentage(100);
+    const double at100 = view_->scale();
+    view_->setZoomPercentage(50);
+    EXPECT_NEAR(view_->scale() * 2, at100, 1e-9);
+    EXPECT_EQ(view_->zoomSetting(), ReportViewer::ZoomSetting::Percentage);
+    // The page is drawn: the grabbed viewport has white paper on the dark background.
+    const QImage shot = view_->viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, ReportViewer::kGap + 5), shot.pixelColor(2, 2));
+}
+
+}  // namespace
