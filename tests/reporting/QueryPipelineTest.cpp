@@ -1,0 +1,56 @@
+#include "PdfTools.h"
+#include "ReportFixtures.h"
+#include "TestDatabase.h"
+
+#include "reporting/PdfDevice.h"
+#include "reporting/QueryPipeline.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace est30::reporting;
+using namespace est30::reporting::testing;
+
+namespace {
+
+// A grouped report read from a real database through the data-access
+// layer, forward-only as for a million rows, written to PDF and read back.
+TEST(QueryPipelineReport, RowsFromTheDatabaseReachThePdf) {
+    est30::testing::TestDatabase db;
+    est30::db::Query q(&db.database());
+    q.setText(
+        "SELECT 1 LINHA, 'CX-001' CAIXA, 1250.5 PESO, TO_DATE('01/03/2024', 'DD/MM/YYYY') FEITO FROM DUAL\n"
+        "UNION ALL SELECT 1, 'CX-002', 10, TO_DATE('02/03/2024', 'DD/MM/YYYY') FROM DUAL\n"
+        "UNION ALL SELECT 2, 'CX-003', 0.25, TO_DATE('03/03/2024', 'DD/MM/YYYY') FROM DUAL\n"
+        "ORDER BY 1, 2");
+    q.setUnidirectional(true);
+    auto r = simpleReport(std::make_shared<QueryPipeline>(q), "CAIXA");
+    r->detail.field("PESO", 40, 0, 30, 5, {}, Align::Right, "#,0.000;-#,0.000");
+    r->detail.field("FEITO", 80, 0, 30, 5, {}, Align::Left, "dd/mm/yyyy");
+    Group& g = r->addGroup("LINHA");
+    g.header.height = 5;
+    g.header.field("LINHA", 0, 0, 20, 5);
+    g.footer.height = 5;
+    ReportItem& sum = g.footer.add(ItemKind::Calc, {}, 40, 0, 30, 5);
+    sum.field = "PESO";
+    sum.resetGroup = 0;
+    sum.align = Align::Right;
+    sum.displayFormat = "#,0.000;-#,0.000";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("query.pdf");
+    // Twice: producing again re-reads the forward-only query from the start.
+    exportPdf(*r, file);
+    exportPdf(*r, file);
+    const QString text = pdfText(file, true);
+    const QStringList order = {"1", "CX-001", "1.250,500", "01/03/2024", "CX-002", "10,000", "02/03/2024",
+                               "1.260,500", "2", "CX-003", "0,250", "03/03/2024", "0,250"};
+    qsizetype at = 0;
+    for (const QString& piece : order) {
+        const qsizetype found = text.indexOf(piece, at);
+        ASSERT_GE(found, 0) << piece.toStdString() << "\n" << text.toStdString();
+        at = found + piece.size();
+    }
+}
+
+}  // namespace
