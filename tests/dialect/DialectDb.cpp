@@ -320,6 +320,11 @@ void DialectDb::clearCache()
     translator_->clearCache();
 }
 
+void DialectDb::setWindowAggregates(bool on)
+{
+    translator_->setWindowAggregates(on);
+}
+
 QStringList DialectDb::translated(const QString& oracleSql)
 {
     return translator_->translate(oracleSql).statements;

@@ -48,6 +48,7 @@ public:
     QStringList translated(const QString& oracleSql);
     const db::sqlite::Translation& translation(const QString& oracleSql);
     void clearCache();
+    void setWindowAggregates(bool on);
 
     db::sqlite::SessionState state;
     sqlite3* handle() const { return db_; }

@@ -74,10 +74,21 @@ TEST_P(ReportRuns, SelectTheLotsOfTheCriteria)
     const ReportCase& run = GetParam();
     DialectDb db;
     fillPlant(db);
-    try {
-        EXPECT_EQ(runReport(db, run.on, run.values, run.blocked, run.company, run.line).pick({"ID_LOTE_ENTRADA"}), run.lots);
-    } catch (const db::DbError& e) {
-        ADD_FAILURE() << e.message().toStdString();
+    QString rowsWithWindow;
+    for (const bool windowAggregates : {false, true}) {
+        SCOPED_TRACE(windowAggregates ? "window aggregates on" : "window aggregates off");
+        db.setWindowAggregates(windowAggregates);
+        try {
+            const Result r = runReport(db, run.on, run.values, run.blocked, run.company, run.line);
+            EXPECT_EQ(r.pick({"ID_LOTE_ENTRADA"}), run.lots);
+            // the padded sector and reason columns come out the same either way
+            if (!windowAggregates)
+                rowsWithWindow = r.joined();
+            else
+                EXPECT_EQ(r.joined(), rowsWithWindow);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
     }
 }
 

@@ -55,10 +55,15 @@ TEST_P(Semantics, GivesOracleResult)
     if (c.nlsDateFormat)
         db.state.nlsDateFormat = QString::fromUtf8(c.nlsDateFormat);
     const QString sql = QString::fromUtf8(c.sql);
-    try {
-        EXPECT_EQ(db.query(sql, c.binds).joined(), c.expected) << db.translated(sql).join(u'\n').toStdString();
-    } catch (const db::DbError& e) {
-        ADD_FAILURE() << e.message().toStdString();
+    // Both forms of an analytic maximum over the whole selection give the same rows.
+    for (const bool windowAggregates : {false, true}) {
+        SCOPED_TRACE(windowAggregates ? "window aggregates on" : "window aggregates off");
+        db.setWindowAggregates(windowAggregates);
+        try {
+            EXPECT_EQ(db.query(sql, c.binds).joined(), c.expected) << db.translated(sql).join(u'\n').toStdString();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
     }
 }
 
@@ -131,6 +136,12 @@ const Case cases[] = {
     // analytic maximum over the whole selection
     {"max_over_all_rows", "SELECT ID, MAX(N) OVER () FROM KRELO.T ORDER BY ID", {}, rows({"1|100", "2|100", "3|100", "4|100"})},
     {"max_over_filtered_rows", "SELECT ID, LENGTH(MAX(ID) OVER ()) FROM KRELO.T WHERE ID < 3 ORDER BY ID", {}, rows({"1|1", "2|1"})},
+    {"max_over_in_correlated_subquery",
+     "SELECT A.ID, (SELECT MAX(B.N) OVER () FROM KRELO.T B WHERE B.ID = A.ID) FROM KRELO.T A WHERE A.ID < 3 ORDER BY 1", {},
+     rows({"1|12.5", "2|NULL"})},
+    {"min_over_with_outer_join",
+     "SELECT A.ID, MIN(B.N) OVER (), MAX(A.N) OVER () FROM KRELO.T A, KRELO.T B WHERE A.ID + 2 = B.ID(+) ORDER BY 1", {},
+     rows({"1|0.5|100", "2|0.5|100", "3|0.5|100", "4|0.5|100"})},
     {"count_over_partition", "SELECT ID, COUNT(*) OVER (PARTITION BY S IS NULL) FROM KRELO.T ORDER BY ID", {},
      rows({"1|3", "2|1", "3|3", "4|3"})},
     // implicit conversions: the text side becomes a number or a date

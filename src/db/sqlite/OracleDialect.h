@@ -74,8 +74,17 @@ public:
     // Forgets translations and column types (after the schema changed).
     void clearCache();
 
+    // MAX(..) OVER () and MIN(..) OVER () over a whole selection written as a
+    // one-row aggregate of the same FROM and WHERE instead of a window. Saves
+    // buffering when nearly every row is selected (about 20% on the unblocked
+    // report) but reads the rows twice, which costs more on selective runs
+    // (1.5-3x on the blocked report and on date ranges), so it is off unless
+    // EST30_DIALECT_WINDOW_AGGREGATES=1 or this turns it on.
+    void setWindowAggregates(bool on);
+
 private:
     Catalog catalog_;
+    bool windowAggregates_ = false;
     std::unique_ptr<dialect::SchemaInfo> schema_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     QHash<QString, std::shared_ptr<const Translation>> retired_;

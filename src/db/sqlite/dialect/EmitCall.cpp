@@ -112,9 +112,12 @@ Sql Emitter::call(const Expr& e, const Scope& sc)
         if (!e.over)
             return out;
         const WindowSpec& w = *e.over;
-        if (isAggregate && rewrite_ && rewrite_->enabled && w.partitionBy.empty() && w.orderBy.empty() && w.frame.isEmpty()) {
+        const bool extreme = fn == QLatin1String("MAX") || fn == QLatin1String("MIN");
+        if (extreme && rewrite_ && rewrite_->enabled && w.partitionBy.empty() && w.orderBy.empty() && w.frame.isEmpty()) {
             // Over the whole selection: a one-row aggregate of the same FROM
             // and WHERE, computed once, instead of buffering every row.
+            if (!sourcesOf(*e.args[0], sc, rewrite_->used))
+                rewrite_->prunable = false;
             const QString column = QStringLiteral("A%1").arg(++aggregateCount_);
             rewrite_->aggregates.push_back(out.text + QLatin1String(" AS ") + column);
             return makeSql(QStringLiteral("W__AGG.") + column, out.type);

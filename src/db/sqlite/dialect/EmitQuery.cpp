@@ -7,13 +7,6 @@ namespace est30::db::sqlite::dialect {
 
 namespace {
 
-// Lets a benchmark compare the two forms of MAX(..) OVER ().
-bool windowRewriteEnabled()
-{
-    static const bool on = qEnvironmentVariable("EST30_DIALECT_WINDOW_REWRITE") != QLatin1String("0");
-    return on;
-}
-
 QString orderTerm(const QString& text, const SqlType& type, const OrderItem& o)
 {
     QString out = text;
@@ -33,8 +26,8 @@ QString orderTerm(const QString& text, const SqlType& type, const OrderItem& o)
 
 }  // namespace
 
-Emitter::Emitter(const Catalog& catalog, SchemaInfo& schema, const QString& source)
-    : catalog_(catalog), schema_(schema), source_(source)
+Emitter::Emitter(const Catalog& catalog, SchemaInfo& schema, const QString& source, bool windowAggregates)
+    : catalog_(catalog), schema_(schema), source_(source), windowAggregates_(windowAggregates)
 {
 }
 
@@ -283,7 +276,7 @@ Emitter::CoreOut Emitter::core(const SelectCore& c, const Scope* parent, bool al
         }
     }
     WindowRewrite rw;
-    rw.enabled = allowWindowRewrite && windowRewriteEnabled() && c.groupBy.empty() && !c.having;
+    rw.enabled = allowWindowRewrite && windowAggregates_ && c.groupBy.empty() && !c.having;
     rewrite_ = &rw;
     struct Restore {
         Emitter* self;
@@ -293,7 +286,8 @@ Emitter::CoreOut Emitter::core(const SelectCore& c, const Scope* parent, bool al
 
     std::vector<ExprPtr> whereLeft;
     bool reordered = false;
-    QString from = fromWithOuterJoins(sc, c, whereLeft, reordered);
+    const FromPlan plan = fromWithOuterJoins(sc, c, whereLeft, reordered);
+    QString from = plan.text();
 
     QStringList items;
     for (const SelectItem& item : c.items) {
@@ -345,8 +339,11 @@ Emitter::CoreOut Emitter::core(const SelectCore& c, const Scope* parent, bool al
     }
 
     QStringList conditions;
-    for (const ExprPtr& w : whereLeft)
+    for (const ExprPtr& w : whereLeft) {
         conditions << wrap(expr(*w, sc), kAnd + 1);
+        if (!rw.aggregates.empty() && !sourcesOf(*w, sc, rw.used))
+            rw.prunable = false;
+    }
     const QString where = conditions.join(QLatin1String(" AND "));
     QString tail;
     if (!where.isEmpty())
@@ -366,7 +363,10 @@ Emitter::CoreOut Emitter::core(const SelectCore& c, const Scope* parent, bool al
             rewrite_ = saved;
             return core(c, parent, false);
         }
-        QString aggregate = QLatin1String("(SELECT ") + rw.aggregates.join(QLatin1String(", ")) + QLatin1String(" FROM ") + from;
+        // MAX and MIN do not change when an outer join repeats rows, so the
+        // copy keeps only the LEFT JOINs that what it reads needs.
+        const QString aggregateFrom = rw.prunable && !plan.ansi ? plan.textKeeping(rw.used) : from;
+        QString aggregate = QLatin1String("(SELECT ") + rw.aggregates.join(QLatin1String(", ")) + QLatin1String(" FROM ") + aggregateFrom;
         if (!where.isEmpty())
             aggregate += QLatin1String(" WHERE ") + where;
         from = aggregate + QLatin1String(") AS W__AGG, ") + from;

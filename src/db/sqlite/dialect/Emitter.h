@@ -6,13 +6,14 @@
 #include "db/sqlite/dialect/Emitted.h"
 #include "db/sqlite/dialect/SchemaInfo.h"
 
+#include <QSet>
 #include <functional>
 
 namespace est30::db::sqlite::dialect {
 
 class Emitter {
 public:
-    Emitter(const Catalog& catalog, SchemaInfo& schema, const QString& source);
+    Emitter(const Catalog& catalog, SchemaInfo& schema, const QString& source, bool windowAggregates);
     Translation translate(const Statement& st);
 
     // Expressions (EmitExpr.cpp)
@@ -32,7 +33,23 @@ private:
     struct WindowRewrite {
         bool enabled = false;
         QStringList aggregates;
-        bool outerReference = false;
+        QSet<size_t> used;      // FROM items the aggregates and the WHERE read
+        bool prunable = true;   // false when that is not known for sure
+    };
+    // The FROM clause of a block: the comma-joined items, then the LEFT JOINs
+    // made from (+) marks, each with the items its ON list needs.
+    struct FromPlan {
+        struct Entry {
+            size_t source;
+            QString sql;  // an item, or " LEFT JOIN item ON ..."
+            bool outer;
+        };
+        std::vector<Entry> entries;  // in the order written
+        std::vector<QSet<size_t>> needs;
+        bool ansi = false;           // ANSI joins as written: not taken apart
+        QString text() const { return textKeeping({}, true); }
+        // The inner items and only the outer ones in keep (and what they need).
+        QString textKeeping(QSet<size_t> keep, bool all = false) const;
     };
 
     // Queries (EmitQuery.cpp)
@@ -43,7 +60,9 @@ private:
     QString window(const WindowSpec& w, const Scope& sc);
     QString outputName(const SelectItem& item) const;
     // (+) joins (OuterJoin.cpp): the FROM text and what stays in WHERE.
-    QString fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered);
+    FromPlan fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered);
+    // The FROM items of this block that e reads; false when that cannot be told.
+    bool sourcesOf(const Expr& e, const Scope& sc, QSet<size_t>& out) const;
 
     // Statements (EmitStatement.cpp)
     QString dml(const Statement& st);
@@ -57,6 +76,7 @@ private:
     const Catalog& catalog_;
     SchemaInfo& schema_;
     QString source_;
+    bool windowAggregates_;
     WindowRewrite* rewrite_ = nullptr;   // of the block being written
     int aggregateCount_ = 0;
 };

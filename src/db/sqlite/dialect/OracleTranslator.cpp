@@ -28,6 +28,14 @@ OracleTranslator::OracleTranslator(Catalog catalog, sqlite3* db)
     for (const QString& s : std::as_const(catalog_.schemas))
         schemas.insert(s.toUpper());
     catalog_.schemas = schemas;
+    windowAggregates_ = qEnvironmentVariable("EST30_DIALECT_WINDOW_AGGREGATES") == QLatin1String("1");
+}
+
+void OracleTranslator::setWindowAggregates(bool on)
+{
+    if (on != windowAggregates_)
+        clearCache();
+    windowAggregates_ = on;
 }
 
 OracleTranslator::~OracleTranslator() = default;
@@ -39,7 +47,7 @@ const Translation& OracleTranslator::translate(const QString& oracleSql)
         return *it.value();
     dialect::Parser parser(oracleSql);
     const dialect::Statement st = parser.parseStatement();
-    dialect::Emitter emitter(catalog_, *schema_, oracleSql);
+    dialect::Emitter emitter(catalog_, *schema_, oracleSql, windowAggregates_);
     auto t = std::make_shared<const Translation>(emitter.translate(st));
     if (t->kind == Translation::Kind::SetRole) {
         // Not kept by text: the text holds a password.

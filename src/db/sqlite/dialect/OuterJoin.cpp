@@ -92,8 +92,67 @@ QString joinKeyword(JoinClause::Type t)
 
 }  // namespace
 
-QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered)
+QString Emitter::FromPlan::textKeeping(QSet<size_t> keep, bool all) const
 {
+    for (bool grew = true; grew && !all;) {
+        grew = false;
+        for (const Entry& e : entries) {
+            if (!e.outer || !keep.contains(e.source))
+                continue;
+            for (size_t n : needs[e.source])
+                if (!keep.contains(n)) {
+                    keep.insert(n);
+                    grew = true;
+                }
+        }
+    }
+    QStringList inner;
+    QString outer;
+    for (const Entry& e : entries) {
+        if (!e.outer)
+            inner << e.sql;
+        else if (all || keep.contains(e.source))
+            outer += e.sql;
+    }
+    return inner.join(QLatin1String(", ")) + outer;
+}
+
+bool Emitter::sourcesOf(const Expr& e, const Scope& sc, QSet<size_t>& out) const
+{
+    if (e.query || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::Subquery)
+        return false;
+    if (e.kind == Expr::Kind::Name) {
+        const int i = localSourceIndex(sc, e);
+        if (i >= 0) {
+            out.insert(static_cast<size_t>(i));
+            return true;
+        }
+        if (e.name.size() == 1)
+            for (const Source& s : sc.sources)
+                if (!s.columnsKnown)
+                    return false;
+        return true;  // a column of an enclosing block, or a routine
+    }
+    bool known = true;
+    for (const ExprPtr& a : e.args)
+        known = sourcesOf(*a, sc, out) && known;
+    if (e.operand)
+        known = sourcesOf(*e.operand, sc, out) && known;
+    if (e.elseExpr)
+        known = sourcesOf(*e.elseExpr, sc, out) && known;
+    if (e.over) {
+        for (const ExprPtr& p : e.over->partitionBy)
+            known = sourcesOf(*p, sc, out) && known;
+        for (const OrderItem& o : e.over->orderBy)
+            known = sourcesOf(*o.expr, sc, out) && known;
+    }
+    return known;
+}
+
+Emitter::FromPlan Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<ExprPtr>& whereLeft, bool& reordered)
+{
+    FromPlan plan;
+    plan.needs.resize(sc.sources.size());
     std::vector<ExprPtr> conjuncts;
     flattenAnd(c.where, conjuncts);
     bool marked = false;
@@ -105,9 +164,10 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
 
     if (!marked) {
         whereLeft = conjuncts;
-        QStringList items;
+        plan.ansi = ansi;
         size_t k = 0;
         for (const FromItem& fi : c.from) {
+            const size_t first = k;
             QString text = sc.sources[k++].fromSql;
             for (const JoinClause& j : fi.joins) {
                 text += QLatin1String(j.natural ? " NATURAL" : "") + joinKeyword(j.type) + sc.sources[k++].fromSql;
@@ -120,9 +180,9 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
                     text += QLatin1String(" USING (") + cols.join(QLatin1String(", ")) + u')';
                 }
             }
-            items << text;
+            plan.entries.push_back({first, text, false});
         }
-        return items.join(QLatin1String(", "));
+        return plan;
     }
     if (ansi)
         oraError(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
@@ -184,15 +244,13 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
         if (outer[i])
             sc.sources[i].nullable = true;
 
-    QStringList innerText;
     QSet<size_t> placed;
     std::vector<size_t> order;
     for (size_t i : inner) {
-        innerText << sc.sources[i].fromSql;
+        plan.entries.push_back({i, sc.sources[i].fromSql, false});
         placed.insert(i);
         order.push_back(i);
     }
-    QString text = innerText.join(QLatin1String(", "));
     std::vector<size_t> pending;
     for (size_t i = 0; i < n; ++i)
         if (outer[i])
@@ -215,13 +273,15 @@ QString Emitter::fromWithOuterJoins(Scope& sc, const SelectCore& c, std::vector<
         QStringList conditions;
         for (const ExprPtr& e : on[t])
             conditions << wrap(expr(*withoutMarks(e), sc), kAnd + 1);
-        text += QLatin1String(" LEFT JOIN ") + sc.sources[t].fromSql + QLatin1String(" ON ") + conditions.join(QLatin1String(" AND "));
+        plan.entries.push_back(
+            {t, QLatin1String(" LEFT JOIN ") + sc.sources[t].fromSql + QLatin1String(" ON ") + conditions.join(QLatin1String(" AND ")), true});
+        plan.needs[t] = deps[t];
         placed.insert(t);
         order.push_back(t);
     }
     for (size_t i = 0; i < order.size(); ++i)
         reordered = reordered || order[i] != i;
-    return text;
+    return plan;
 }
 
 }  // namespace est30::db::sqlite::dialect
