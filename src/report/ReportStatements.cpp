@@ -67,6 +67,9 @@ QStringList reportTemplateLines()
         QStringLiteral("           AND NVL(LE.BLOQUEADO, 0)        = :BLOQUEADO"),
         QStringLiteral("           AND NVL(LE.CANCELADO, 0)        = 0"),
         QStringLiteral("           AND AL.CODIGO_EMPRESA           = DECODE(:CODIGO_EMPRESA, 0, AL.CODIGO_EMPRESA, :CODIGO_EMPRESA)"),
+        // Company 0 ("<Todas>") or a typed company the check refused must not
+        // list lots of companies the user may not see.
+        QStringLiteral("           AND AL.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KRELO.EMPRESAS_PERMITIDAS)"),
         QStringLiteral("           AND NVL(LE.ID_LINHA_PRODUCAO,0) = DECODE(:ID_LINHA_PRODUCAO, 0, NVL(LE.ID_LINHA_PRODUCAO,0), :ID_LINHA_PRODUCAO)"),
         QStringLiteral("           /*P_DATA_BLOQUEIO(I)*/  AND H.DATA_OPERACAO BETWEEN :DATA_BLOQUEIO_INI AND :DATA_BLOQUEIO_FIM + 0.99999 /*P_DATA_BLOQUEIO(F)*/"),
         QStringLiteral("           /*P_DATA_PRODUCAO(I)*/  AND LE.DATA_PRODUCAO BETWEEN :DATA_PRODUCAO_INI AND :DATA_PRODUCAO_FIM /*P_DATA_PRODUCAO(F)*/"),

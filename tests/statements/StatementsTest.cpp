@@ -173,7 +173,7 @@ TEST_F(Plant, ReportStatementSelectsByCriteria)
 {
     auto date = [](int d, int m, int y) { return QDate(y, m, d); };
     const ReportCase cases[] = {
-        {"no criteria, blocked", 1, 0, 0, {}, {}, {"1001", "1005", "1002"}},
+        {"no criteria, blocked: only companies the user may see", 1, 0, 0, {}, {}, {"1001", "1002"}},
         {"no criteria, unblocked", 0, 0, 0, {}, {}, {"1003"}},
         {"company 2", 1, 2, 0, {}, {}, {"1002"}},
         {"line 10", 1, 0, 10, {}, {}, {"1001"}},
@@ -196,7 +196,7 @@ TEST_F(Plant, ReportStatementSelectsByCriteria)
              q.bindDate("DATA_PRODUCAO_INI", date(2, 12, 2024));
              q.bindDate("DATA_PRODUCAO_FIM", date(2, 12, 2024));
          },
-         {"1001", "1005"}},
+         {"1001"}},
         {"slaughter date", 1, 0, 0, {"P_DATA_ABATE"},
          [&](Query& q) {
              q.bindDate("DATA_ABATE_INI", date(1, 12, 2024));
@@ -246,7 +246,6 @@ TEST_F(Plant, ReportRowsCarryTheComputedColumns)
     }
     EXPECT_EQ(got, QStringList({
                        "1001|1|4321| 12 - Congelados|CN|  7 - Qualidade|3 - Aguardando laudo|BR432120241201001|25.5|03/12/2024 08:00:00",
-                       "1005||999||MI|||BR099920241202003|2|",
                        "1002||||MI|120 - Produção|3 - Aguardando laudo|BR20241205002|10|10/12/2024 18:30:00",
                    }));
     EXPECT_EQ(q.FieldByName("DATA_PRODUCAO").DataType(), db::FieldType::DateTime);
