@@ -95,12 +95,15 @@ TEST(Pagination, BandThatDoesNotFitMovesToTheNextPageWithHeaderAndFooter) {
     ASSERT_EQ(pages.size(), 3u);
     const double bodyBottom = r->page.heightMm - r->page.marginBottom - r->pageFooter.height;
     for (const auto& t : allTexts(pages)) {
-        if (t.text == "row 53")
+        if (t.text == "row 53") {
             EXPECT_EQ(t.page, 1);
-        if (t.text == "row 54")
+        }
+        if (t.text == "row 54") {
             EXPECT_EQ(t.page, 2);
-        if (t.text.startsWith("row"))
+        }
+        if (t.text.startsWith("row")) {
             EXPECT_LT(t.baseline, bodyBottom);
+        }
     }
     for (const PagePtr& page : pages) {
         const QStringList texts = page->texts();
