@@ -42,6 +42,10 @@ template <typename Open>
 auto whileOpen(QWidget& dialog, std::function<void()> steps, Open open)
 {
     QTimer::singleShot(0, &dialog, [&dialog, steps] {
+        // As for a user: the window active and laid out, the grid filled.
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         steps();
         if (dialog.isVisible()) {
             ADD_FAILURE() << "the dialog was still open after the steps";
@@ -74,7 +78,16 @@ inline void press(QWidget& window, int key, Qt::KeyboardModifiers mods = Qt::NoM
 inline void type(QWidget* box, const QString& text)
 {
     box->setFocus();
-    QTest::keyClicks(box, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(box, c.toLatin1());
+        } else {  // QTest maps ASCII only: an accented letter as a plain typed character
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &release);
+        }
+    }
 }
 
 }  // namespace est30::lookup_test
