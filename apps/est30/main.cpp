@@ -1,6 +1,7 @@
 // est30: the command-line tool of the module (demo database, SQL console,
 // headless report).
 #include "DemoDbCommand.h"
+#include "ReportCommand.h"
 #include "SqlCommand.h"
 #include "db/DbError.h"
 #include "server/EmbeddedKrelo.h"
@@ -21,6 +22,15 @@ const char* kUsage =
     "  sql --db PATH [--user NAME] [-f FILE | STATEMENT]\n"
     "      run Oracle-dialect statements and blocks (separated by ';' or a '/'\n"
     "      line after a block); result rows go to stdout as CSV\n"
+    "  report --db PATH [--user NAME] [criteria] (--pdf FILE | --csv | --sql)\n"
+    "      the EST30 report for the criteria a user fills in the window:\n"
+    "      --tipo bloqueados|desbloqueados, --empresa N, --linha-producao N,\n"
+    "      --data-bloqueio-ini D, --data-bloqueio-fim D (and -producao-, -abate-;\n"
+    "      dates dd/mm/yyyy), --camara N, --endereco N, --pallet N,\n"
+    "      --ordem-producao N, --ordem-venda N, --destino N, --rastreabilidade T,\n"
+    "      --sif T, --setor-responsavel T, --motivo-bloqueio T, --historico.\n"
+    "      --csv prints the rows, --sql the statement and its parameters.\n"
+    "      Exit status 2 for bad criteria, 3 when there is nothing to print.\n"
     "\n"
     "PATH is a database file (sqlite:PATH and odbc:CONNECTION-STRING also work).\n"
     "Settings: $XDG_CONFIG_HOME/krelo/est30.ini, [database] uri, user_name,\n"
@@ -44,6 +54,8 @@ int main(int argc, char** argv)
     try {
         if (command == QLatin1String("sql"))
             return est30::tool::runSqlCommand(args, out, err);
+        if (command == QLatin1String("report"))
+            return est30::tool::runReportCommand(args, out, err);
         if (command == QLatin1String("demo-db"))
             return est30::tool::runDemoDbCommand(args, out, err);
         err << "est30: unknown command '" << command << "'\n\n" << kUsage;

@@ -1,0 +1,11 @@
+#pragma once
+#include <QStringList>
+#include <QTextStream>
+
+namespace est30::tool {
+
+// est30 report --db PATH [--user NAME] [criteria] (--pdf FILE | --csv | --sql)
+// Exit status: 0 done, 1 server error, 2 bad criteria, 3 no rows.
+int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+}  // namespace est30::tool
