@@ -127,6 +127,26 @@ TEST(Cache, ATextIsTranslatedOnce)
     EXPECT_THROW(db.translation(sql), db::DbError);
 }
 
+TEST(Limits, DeepNestingIsRefusedNotACrash)
+{
+    DialectDb db;
+    const QString deep = QStringLiteral("SELECT %1 1 %2 FROM DUAL").arg(QString(1000, u'('), QString(1000, u')'));
+    const QString longChain = QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(5000) + QStringLiteral(" FROM DUAL");
+    const QString nestedViews = QStringLiteral("SELECT * FROM (").repeated(1000) + QStringLiteral("SELECT 1 FROM DUAL")
+                                + QString(1000, u')');
+    for (const QString& sql : {deep, longChain, nestedViews}) {
+        try {
+            db.translation(sql);
+            ADD_FAILURE() << "accepted " << sql.left(40).toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("unsupported in the embedded database: "))) << e.message().toStdString();
+        }
+    }
+    // within the limit the sum is right
+    const QString chain = QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(300) + QStringLiteral(" FROM DUAL");
+    EXPECT_EQ(db.query(chain).joined(), QStringLiteral("301"));
+}
+
 struct Refusal {
     const char* name;
     const char* sql;

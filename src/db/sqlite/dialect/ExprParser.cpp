@@ -30,8 +30,18 @@ ExprPtr Parser::finish(ExprPtr e, int begin) const
     return e;
 }
 
+Parser::Nesting::Nesting(int& depth) : depth_(depth)
+{
+    // SQLite refuses expressions deeper than 1000 anyway; this keeps the stack safe.
+    if (++depth_ > 400) {
+        --depth_;
+        unsupported(QStringLiteral("statement nested more than 400 levels deep"));
+    }
+}
+
 ExprPtr Parser::parseExpr()
 {
+    const Nesting nesting(depth_);
     return parseOr();
 }
 
@@ -158,7 +168,10 @@ ExprPtr Parser::parseAdditive()
 {
     const int b = peek().begin;
     ExprPtr left = parseMultiplicative();
+    // The tree grows as deep as the chain is long: count it as nesting.
+    std::vector<Nesting> chain;
     while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
+        chain.emplace_back(depth_);
         ExprPtr e = node(Expr::Kind::Binary);
         e->op = next().text;
         e->args = {left, parseMultiplicative()};
@@ -171,7 +184,9 @@ ExprPtr Parser::parseMultiplicative()
 {
     const int b = peek().begin;
     ExprPtr left = parseUnary();
+    std::vector<Nesting> chain;
     while (peek().isSymbol("*") || peek().isSymbol("/")) {
+        chain.emplace_back(depth_);
         ExprPtr e = node(Expr::Kind::Binary);
         e->op = next().text;
         e->args = {left, parseUnary()};
@@ -186,6 +201,7 @@ ExprPtr Parser::parseUnary()
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
         ExprPtr e = node(Expr::Kind::Unary);
         e->op = next().text;
+        const Nesting nesting(depth_);
         e->args = {parseUnary()};
         return finish(e, b);
     }

@@ -307,6 +307,7 @@ Statement Parser::parseBlockStatement()
 
 QueryPtr Parser::parseQuery()
 {
+    const Nesting nesting(depth_);
     auto q = std::make_shared<Query>();
     if (acceptWord("WITH")) {
         if (peek().isWord("FUNCTION") || peek().isWord("PROCEDURE"))

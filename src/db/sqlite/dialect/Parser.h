@@ -61,6 +61,20 @@ private:
     QString sql_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;  // nesting of expressions and queries
+
+    struct Nesting {
+        explicit Nesting(int& depth);
+        Nesting(Nesting&& o) noexcept : depth_(o.depth_) { o.moved_ = true; }
+        Nesting(const Nesting&) = delete;
+        ~Nesting()
+        {
+            if (!moved_)
+                --depth_;
+        }
+        int& depth_;
+        bool moved_ = false;
+    };
 };
 
 // Words that end an expression or a FROM item and so cannot be a bare alias.
