@@ -52,11 +52,9 @@ public:
 
     db::sqlite::SessionState state;
     sqlite3* handle() const { return db_; }
-    db::sqlite::Catalog catalog() const;
 
 private:
     void createSchema();
-    void registerRoutines();
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<db::sqlite::OracleTranslator> translator_;

@@ -192,7 +192,7 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
         Sql x = expr(*e.args[0], sc);
         QString list;
         if (e.query) {
-            const QueryOut q = query(*e.query, &sc, false);
+            const QueryOut q = query(*e.query, &sc);
             if (!q.columns.empty()) {
                 const SqlType& t = q.columns[0].type;
                 if (t.isNumber() && x.textish() && !x.type.isNumber())
@@ -219,9 +219,9 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
                        SqlType(), kCompare);
     }
     case K::Exists:
-        return makeSql(QStringLiteral("EXISTS (%1)").arg(query(*e.query, &sc, false).sql), SqlType(), kAtom);
+        return makeSql(QStringLiteral("EXISTS (%1)").arg(query(*e.query, &sc).sql), SqlType(), kAtom);
     case K::Subquery: {
-        const QueryOut q = query(*e.query, &sc, false);
+        const QueryOut q = query(*e.query, &sc);
         SqlType t = q.columns.empty() ? SqlType() : q.columns[0].type;
         t.notNull = false;
         return makeSql(u'(' + q.sql + u')', t);

@@ -60,7 +60,7 @@ Source Emitter::source(const TableRef& t, const Scope& sc)
         s.named = true;
     }
     if (t.subquery) {
-        const QueryOut q = query(*t.subquery, sc.parent, false);
+        const QueryOut q = query(*t.subquery, sc.parent);
         s.fromSql = u'(' + q.sql + u')';
         if (t.hasAlias) {
             s.sqlName = quoteIdent(t.alias);
@@ -190,15 +190,14 @@ QString Emitter::orderBy(const std::vector<OrderItem>& items, const Scope* sc, c
     return terms.join(QLatin1String(", "));
 }
 
-QueryOut Emitter::query(const Query& q, const Scope* parent, bool outermost)
+QueryOut Emitter::query(const Query& q, const Scope* parent)
 {
-    Q_UNUSED(outermost);
     QueryOut out;
     Scope qs;
     qs.parent = parent;
     QStringList with;
     for (const Cte& c : q.with) {
-        const QueryOut cq = query(*c.query, &qs, false);
+        const QueryOut cq = query(*c.query, &qs);
         std::vector<ColumnDesc> columns = cq.columns;
         QString head = quoteIdent(c.name);
         if (!c.columns.empty()) {
@@ -254,7 +253,7 @@ Emitter::CoreOut Emitter::core(const SelectCore& c, const Scope* parent, bool al
     Scope& sc = *out.scope;
     sc.parent = parent;
     if (c.nested) {
-        const QueryOut q = query(*c.nested, parent, false);
+        const QueryOut q = query(*c.nested, parent);
         out.sql = QLatin1String("SELECT * FROM (") + q.sql + u')';
         out.columns = q.columns;
         out.columnsKnown = q.columnsKnown;

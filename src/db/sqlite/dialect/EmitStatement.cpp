@@ -30,7 +30,7 @@ Translation Emitter::translate(const Statement& st)
     Translation t;
     switch (st.kind) {
     case Statement::Kind::Query: {
-        const QueryOut q = query(*st.query, nullptr, true);
+        const QueryOut q = query(*st.query, nullptr);
         t.kind = Translation::Kind::Query;
         t.statements << q.sql;
         if (q.columnsKnown)
@@ -126,7 +126,7 @@ QString Emitter::dml(const Statement& st)
                 columns.push_back({c.name, false});
         }
         if (st.query)
-            return sql + u' ' + query(*st.query, nullptr, false).sql;
+            return sql + u' ' + query(*st.query, nullptr).sql;
         if (!columns.empty() && columns.size() != st.values.size())
             oraError(columns.size() > st.values.size() ? 947 : 913,
                      columns.size() > st.values.size() ? QStringLiteral("not enough values") : QStringLiteral("too many values"));

@@ -7,7 +7,6 @@
 #include "db/sqlite/dialect/SchemaInfo.h"
 
 #include <QSet>
-#include <functional>
 
 namespace est30::db::sqlite::dialect {
 
@@ -53,7 +52,7 @@ private:
     };
 
     // Queries (EmitQuery.cpp)
-    QueryOut query(const Query& q, const Scope* parent, bool outermost);
+    QueryOut query(const Query& q, const Scope* parent);
     CoreOut core(const SelectCore& c, const Scope* parent, bool allowWindowRewrite);
     Source source(const TableRef& t, const Scope& sc);
     QString orderBy(const std::vector<OrderItem>& items, const Scope* sc, const std::vector<ColumnDesc>& outputs);
