@@ -37,6 +37,10 @@ struct Catalog {
 // The table name that SCHEMA.OBJECT maps to ("KRELO_PCP.LOTE_ENTRADA" -> "KRELO_PCP__LOTE_ENTRADA").
 QString mappedTableName(const QString& schema, const QString& object);
 
+// What the driver does with a translation: bind every ?N from the N-th value
+// (dates as Julian-day REALs, an empty text as NULL); run a Block's statements
+// inside one savepoint, all or nothing; check a SetRole itself. Failures of
+// the ora_ functions reach sqlite3_errmsg already worded "ORA-nnnnn: ...".
 struct Translation {
     enum class Kind { Query, Dml, Block, SetRole };
     Kind kind = Kind::Query;
