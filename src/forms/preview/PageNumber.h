@@ -1,0 +1,15 @@
+#pragma once
+// The page box's value as the page to go to.
+#include <QString>
+
+namespace est30::forms {
+
+// The value's shortest decimal text converted to a whole number. A value
+// that is not whole or does not fit 32 bits throws std::runtime_error (a
+// conversion error, which ends up in the exception window).
+int pageNumberOf(long double value);
+
+// The shortest decimal text that reads back as the value ("3", "1.5", "1e+20").
+QString shortestText(long double value);
+
+}  // namespace est30::forms
