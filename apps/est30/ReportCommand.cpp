@@ -6,11 +6,16 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "report/CriterionStatements.h"
+#include "report/ProducaoBloqueadaReport.h"
 #include "report/ReportAssembly.h"
 #include "report/ReportStatements.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace est30::tool {
 
@@ -47,6 +52,97 @@ QString csvField(const QString& s)
     return s;
 }
 
+// The code boxes in the window's order, with where the header keeps them.
+struct CodeBox {
+    const char* stem;
+    const char* option;
+    report::HeaderCode report::ReportHeaderSnapshot::*header;
+};
+
+const CodeBox kCodeBoxes[] = {
+    {"Empresa", "--empresa", &report::ReportHeaderSnapshot::empresa},
+    {"LinhaProducao", "--linha-producao", &report::ReportHeaderSnapshot::linhaProducao},
+    {"Camara", "--camara", &report::ReportHeaderSnapshot::camara},
+    {"Endereco", "--endereco", &report::ReportHeaderSnapshot::endereco},
+    {"Pallet", "--pallet", &report::ReportHeaderSnapshot::pallet},
+    {"OrdemProducao", "--ordem-producao", &report::ReportHeaderSnapshot::ordemProducao},
+    {"OrdemVenda", "--ordem-venda", &report::ReportHeaderSnapshot::ordemVenda},
+    {"Destino", "--destino", &report::ReportHeaderSnapshot::destino},
+    {"SetorResponsavel", "--setor-responsavel", &report::ReportHeaderSnapshot::setorResponsavel},
+    {"MotivoBloqueio", "--motivo-bloqueio", &report::ReportHeaderSnapshot::motivoBloqueio},
+};
+
+// A box's code as the exit check binds it: a whole number, or a criteria error.
+int32_t checkKey(const QString& option, const QString& text)
+{
+    bool ok = false;
+    const int32_t key = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw CriteriaError{QStringLiteral("%1: '%2' is not a whole number").arg(option, text)};
+    return key;
+}
+
+// The description label after the box's exit check, as the window runs it:
+// the placeholder for an empty or "0" box, the found description, or the
+// warning and an empty label for a code the check rejects.
+QString describeCode(Database& database, const CodeBox& box, const QString& text,
+                     const report::CriterionContext& context, QTextStream& err)
+{
+    const QString stem = QString::fromLatin1(box.stem);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("0"))
+        return report::placeholderFor(stem);
+    const int32_t key = checkKey(QString::fromLatin1(box.option), text);
+    Query check(&database);
+    check.setText(report::checkStatement(stem, context));
+    check.bindInteger(QStringLiteral("CHAVE"), key);
+    check.Open();
+    if (check.IsEmpty()) {
+        err << QStringLiteral("ATENÇÃO! ") << stem << QStringLiteral(" não localizada.Por favor verifique.") << '\n';
+        err.flush();
+        return QString();
+    }
+    return check.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+}
+
+QString rangeBoxText(const std::optional<QDate>& d)
+{
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+report::HeaderRange headerRange(const report::DateRange& r)
+{
+    return {r.ticked, rangeBoxText(r.ini), rangeBoxText(r.fim)};
+}
+
+// Page numbers on a terminal while the file is written, at most ten times a second.
+class PageProgress {
+public:
+    explicit PageProgress(QTextStream& err) : err_(err), tty_(isatty(STDERR_FILENO) == 1) { clock_.start(); }
+    void operator()(int page)
+    {
+        pages_ = page;
+        if (!tty_ || (page > 1 && clock_.elapsed() < 100))
+            return;
+        clock_.restart();
+        err_ << "\rest30 report: page " << page;
+        err_.flush();
+    }
+    void done()
+    {
+        if (!tty_)
+            return;
+        err_ << "\rest30 report: " << pages_ << (pages_ == 1 ? " page" : " pages") << " written\n";
+        err_.flush();
+    }
+
+private:
+    QTextStream& err_;
+    bool tty_;
+    int pages_ = 0;
+    QElapsedTimer clock_;
+};
+
 }  // namespace
 
 int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -54,6 +150,7 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     QString db, user, pdf;
     bool csv = false, sql = false, historico = false;
     ReportCriteria c;
+    QHash<QString, QString> codeTexts;  // code options as typed, for the header
     try {
         using Setter = std::function<void(const QString& option, const QString& value)>;
         auto dateRange = [&c](report::DateRange ReportCriteria::*r, bool ini) {
@@ -62,8 +159,11 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 (ini ? (c.*r).ini : (c.*r).fim) = parseDate(o, v);
             });
         };
-        auto code = [&c](double ReportCriteria::*field) {
-            return Setter([&c, field](const QString&, const QString& v) { c.*field = boxValue(v); });
+        auto code = [&c, &codeTexts](double ReportCriteria::*field) {
+            return Setter([&c, &codeTexts, field](const QString& o, const QString& v) {
+                c.*field = boxValue(v);
+                codeTexts[o] = v;
+            });
         };
         const QHash<QString, Setter> withValue = {
             {QStringLiteral("--db"), [&](const QString&, const QString& v) { db = v; }},
@@ -95,12 +195,14 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             {QStringLiteral("--rastreabilidade"), [&](const QString&, const QString& v) { c.rastreabilidade = v; }},
             {QStringLiteral("--sif"), [&](const QString&, const QString& v) { c.sif = v; }},
             {QStringLiteral("--setor-responsavel"),
-             [&](const QString&, const QString& v) {
+             [&](const QString& o, const QString& v) {
+                 codeTexts[o] = v;
                  c.setorText = v;
                  c.setorValue = boxValue(v);
              }},
             {QStringLiteral("--motivo-bloqueio"),
-             [&](const QString&, const QString& v) {
+             [&](const QString& o, const QString& v) {
+                 codeTexts[o] = v;
                  c.motivoText = v;
                  c.motivoValue = boxValue(v);
              }},
@@ -129,8 +231,6 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << "est30 report: " << e.message << '\n';
         return 2;
     }
-    (void)historico;
-
     const report::Assembly a = report::assembleReport(report::reportTemplateLines(), c);
     if (!a.ok) {
         err << a.message << '\n';
@@ -144,10 +244,6 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             out << b << '\n';
         return 0;
     }
-    if (!pdf.isEmpty()) {
-        err << "est30 report: the PDF layout is not available yet; use --csv or --sql\n";
-        return 2;
-    }
 
     ConnectOptions options;
     options.user = toolUser(user);
@@ -158,6 +254,31 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
     init.ExecSQL();
 
+    // The header's descriptions come from the exit checks, which run before
+    // the report does, in the window's order.
+    report::ReportHeaderSnapshot printed;
+    if (!pdf.isEmpty()) {
+        const report::CriterionContext context{c.empresa, c.camara, c.tipoRelatorio};
+        try {
+            for (const CodeBox& box : kCodeBoxes) {
+                report::HeaderCode& code = printed.*box.header;
+                code.text = codeTexts.value(QString::fromLatin1(box.option));
+                code.value = boxValue(code.text);
+                code.description = describeCode(database, box, code.text, context, err);
+            }
+        } catch (const CriteriaError& e) {
+            err << "est30 report: " << e.message << '\n';
+            return 2;
+        }
+        printed.rastreabilidade = c.rastreabilidade;
+        printed.sif = c.sif;
+        printed.dataBloqueio = headerRange(c.dataBloqueio);
+        printed.dataProducao = headerRange(c.dataProducao);
+        printed.dataAbate = headerRange(c.dataAbate);
+        printed.exibirHistorico = historico;
+        printed.setTipoRelatorio(c.tipoRelatorio);
+    }
+
     Query q(&database);
     q.setUnidirectional(true);
     report::applyAssembly(q, a);
@@ -165,6 +286,14 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (q.IsEmpty()) {
         err << QStringLiteral("Não existe dados para ser impresso!") << '\n';
         return 3;
+    }
+    if (!pdf.isEmpty()) {
+        report::ProducaoBloqueadaReport relatorio(q, &database);
+        relatorio.setHeader(printed);
+        PageProgress progress(err);
+        relatorio.exportPdf(pdf, [&progress](int page) { progress(page); });
+        progress.done();
+        return 0;
     }
     QStringList header;
     for (int i = 0; i < q.FieldCount(); ++i)

@@ -1,0 +1,185 @@
+// The EST30 report to PDF as `est30 report --pdf` produces it, on demo
+// plants of 100k and 1M lots, blocked and unblocked, without and with the
+// lot history. Each run is a child process of its own, so its peak memory is
+// its own. Beside each run: the bare statement's first row and all rows.
+//
+//   layout_bench [--lots 100000,1000000] [--dir bench-data] [--est30 PATH]
+#include "data/U_KRELO.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "report/ProducaoBloqueadaReport.h"
+#include "report/ReportAssembly.h"
+#include "report/ReportStatements.h"
+#include "server/EmbeddedKrelo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace est30;
+
+namespace {
+
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+report::ReportCriteria criteriaFor(int tipo)
+{
+    report::ReportCriteria c;
+    c.tipoRelatorio = tipo;
+    return c;
+}
+
+struct Connection {
+    std::shared_ptr<db::Connection> conn;
+    std::unique_ptr<db::Database> database;
+};
+
+Connection connect(const QString& path)
+{
+    Connection c;
+    db::ConnectOptions o;
+    o.user = QStringLiteral("KRELO");
+    c.conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, o);
+    c.database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    c.database->setHandle(c.conn.get());
+    db::Query init(c.database.get());
+    init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
+    init.ExecSQL();
+    return c;
+}
+
+// Child: the bare statement. Prints "firstRow allRows rows".
+int bareStatement(const QString& path, int tipo)
+{
+    Connection c = connect(path);
+    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
+    db::Query q(c.database.get());
+    q.setUnidirectional(true);
+    report::applyAssembly(q, a);
+    QElapsedTimer t;
+    t.start();
+    q.Open();
+    const double first = t.nsecsElapsed() / 1e9;
+    long long rows = 0;
+    for (; !q.Eof(); q.Next()) {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            (void)q.current(i);
+        ++rows;
+    }
+    std::printf("%.3f %.3f %lld\n", first, t.nsecsElapsed() / 1e9, rows);
+    c.database->setHandle(nullptr);
+    return 0;
+}
+
+// Child: the report to PDF, as est30 report --pdf runs it.
+// Prints "firstPage total pages peakMb".
+int reportToPdf(const QString& path, int tipo, bool historico, const QString& pdf)
+{
+    QElapsedTimer t;
+    t.start();
+    Connection c = connect(path);
+    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
+    db::Query q(c.database.get());
+    q.setUnidirectional(true);
+    report::applyAssembly(q, a);
+    q.Open();
+    report::ProducaoBloqueadaReport relatorio(q, c.database.get());
+    report::ReportHeaderSnapshot header;
+    header.setTipoRelatorio(tipo);
+    header.exibirHistorico = historico;
+    relatorio.setHeader(header);
+    double firstPage = 0;
+    const int pages = relatorio.exportPdf(pdf, [&](int page) {
+        if (page == 1)
+            firstPage = t.nsecsElapsed() / 1e9;
+    });
+    std::printf("%.3f %.3f %d %.0f\n", firstPage, t.nsecsElapsed() / 1e9, pages, peakMb());
+    c.database->setHandle(nullptr);
+    return 0;
+}
+
+QStringList runChild(const QStringList& args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromLatin1(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    server::installEmbeddedServer();
+    if (args.size() >= 4 && args[1] == QLatin1String("--bare"))
+        return bareStatement(args[2], args[3].toInt());
+    if (args.size() >= 6 && args[1] == QLatin1String("--report"))
+        return reportToPdf(args[2], args[3].toInt(), args[4] == QLatin1String("1"), args[5]);
+
+    QStringList sizes = {QStringLiteral("100000"), QStringLiteral("1000000")};
+    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
+    QString est30 = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/est30/est30");
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--lots"))
+            sizes = args[i + 1].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--dir"))
+            dir = args[i + 1];
+        else if (args[i] == QLatin1String("--est30"))
+            est30 = args[i + 1];
+    }
+    QDir().mkpath(dir);
+    std::printf("%-8s %-13s %-4s %9s %9s %9s | %10s %9s %7s %8s %7s | %12s %9s\n", "lots", "report", "hist", "rows",
+                "stmt 1st", "stmt all", "1st page", "total", "pages", "pages/s", "peak MB", "1st-page gap",
+                "total/all");
+    for (const QString& n : sizes) {
+        const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
+        if (!QFileInfo::exists(path)) {
+            QElapsedTimer t;
+            t.start();
+            if (QProcess::execute(est30, {QStringLiteral("demo-db"), path, QStringLiteral("--lots"), n}) != 0) {
+                std::fprintf(stderr, "could not build %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("built %s lots in %.1f s\n", qPrintable(n), t.elapsed() / 1000.0);
+        }
+        for (int tipo : {0, 1}) {
+            const QStringList bare = runChild({QStringLiteral("--bare"), path, QString::number(tipo)});
+            if (bare.size() < 3)
+                return 1;
+            for (bool hist : {false, true}) {
+                const QString pdf = QDir(dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
+                const QStringList r = runChild({QStringLiteral("--report"), path, QString::number(tipo),
+                                                hist ? QStringLiteral("1") : QStringLiteral("0"), pdf});
+                if (r.size() < 4)
+                    return 1;
+                const double first = r[0].toDouble(), total = r[1].toDouble();
+                const int pages = r[2].toInt();
+                std::printf("%-8s %-13s %-4s %9s %9.3f %9.3f | %10.3f %9.3f %7d %8.0f %7s | %12.3f %9.2f\n",
+                            qPrintable(n), tipo == 0 ? "bloqueados" : "desbloqueados", hist ? "yes" : "no",
+                            qPrintable(bare[2]), bare[0].toDouble(), bare[1].toDouble(), first, total, pages,
+                            pages / std::max(total, 1e-9), qPrintable(r[3]), first - bare[0].toDouble(),
+                            total / std::max(bare[1].toDouble(), 1e-9));
+                std::fflush(stdout);
+                QFile::remove(pdf);
+            }
+        }
+    }
+    return 0;
+}

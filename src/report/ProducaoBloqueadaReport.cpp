@@ -1,0 +1,35 @@
+#include "ProducaoBloqueadaReport.h"
+
+#include "ReportStatements.h"
+#include "db/Query.h"
+#include "reporting/PdfDevice.h"
+#include "reporting/QueryPipeline.h"
+
+namespace est30::report {
+
+ProducaoBloqueadaReport::ProducaoBloqueadaReport(db::Query& qRelatorio, db::Database* database, ServerLookups server)
+    : layout_(buildRelatorioLayout()), historico_(std::make_unique<db::Query>(database)), server_(std::move(server))
+{
+    historico_->setSQL(historyQueryLines());
+    historico_->setUnidirectional(true);
+
+    reporting::ReportDefinition& r = *layout_.ppRelatorio;
+    reporting::ReportDefinition& child = *layout_.ppSubReport1;
+    r.pipeline = std::make_shared<reporting::QueryPipeline>(qRelatorio);
+    child.pipeline = std::make_shared<reporting::QueryPipeline>(*historico_);
+
+    r.beforePrint = [this] { ppRelatorioBeforePrint(*layout_.ppRelatorio, header_, server_); };
+    r.detail.beforePrint = [this] {
+        ppDetailBand1BeforePrint(*layout_.ppRelatorio, header_.exibirHistorico ? historico_.get() : nullptr);
+    };
+    child.detail.beforePrint = [this] { ppDetailBand2BeforePrint(*layout_.ppSubReport1); };
+}
+
+ProducaoBloqueadaReport::~ProducaoBloqueadaReport() = default;
+
+int ProducaoBloqueadaReport::exportPdf(const QString& path, const std::function<void(int page)>& progress)
+{
+    return reporting::exportPdf(*layout_.ppRelatorio, path, progress);
+}
+
+}  // namespace est30::report

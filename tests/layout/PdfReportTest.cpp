@@ -1,0 +1,254 @@
+// est30 report --pdf on the small plant, read back with pdftotext -layout:
+// the header for each criterion state, group captions and totals, the lot
+// history newest first, and the exit status of each way a run can end.
+#include "PdfTools.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using est30::reporting::testing::pdfPageCount;
+using est30::reporting::testing::pdfText;
+
+// Lot 1006 sits on the inactive line 11 (its check is rejected) and is
+// heavy enough for a thousands separator; lot 1003 gets a third history row.
+const char* kMoreLots = R"SQL(
+INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO)
+  VALUES (1006, 11, 100, 1, 1, TO_DATE('10/01/2025','DD/MM/YYYY'), 20240006, 1234.5);
+INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO)
+  VALUES (5, 1003, TO_DATE('05/12/2024 11:00:00','DD/MM/YYYY HH24:MI:SS'), 'DUDA', 1, 1);
+)SQL";
+
+struct ReportOutput {
+    int code = -1;
+    QString err;
+    QString text;  // the PDF's text, blanks collapsed, one line per printed line
+    QString pdf;
+};
+
+// Runs of blanks become one, so columns of pdftotext -layout read as phrases.
+QString collapse(const QString& s)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    QStringList lines;
+    for (QString line : s.split(QLatin1Char('\n')))
+        lines << line.replace(blanks, QStringLiteral(" ")).trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+class ReportPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        plant = new est30::testing::TestDatabase(QStringLiteral("TESTE"));
+        plant->loadPlantFixture();
+        plant->runScript(QString::fromUtf8(kMoreLots));
+    }
+    static void TearDownTestSuite()
+    {
+        delete plant;
+        plant = nullptr;
+    }
+
+    ReportOutput report(QStringList args)
+    {
+        ReportOutput r;
+        r.pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QFile::remove(r.pdf);
+        args = QStringList{QStringLiteral("report"), QStringLiteral("--db"), plant->path(), QStringLiteral("--user"),
+                           QStringLiteral("TESTE"), QStringLiteral("--pdf"), r.pdf} +
+               args;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
+        p.waitForFinished(120000);
+        r.code = p.exitCode();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        if (QFile::exists(r.pdf))
+            r.text = collapse(pdfText(r.pdf, true));
+        return r;
+    }
+
+    static est30::testing::TestDatabase* plant;
+    QTemporaryDir dir;
+};
+
+est30::testing::TestDatabase* ReportPdf::plant = nullptr;
+
+struct PdfCase {
+    const char* name;
+    QStringList args;
+    QStringList present;  // phrases of the printed pages
+    QStringList absent;
+    QString warning;      // expected on stderr; empty: stderr stays empty
+};
+
+void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportPdfCases : public ReportPdf, public ::testing::WithParamInterface<PdfCase> {};
+
+TEST_P(ReportPdfCases, PrintsWhatTheCriteriaAsk)
+{
+    const PdfCase& c = GetParam();
+    const ReportOutput r = report(c.args);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    if (c.warning.isEmpty())
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    else
+        EXPECT_TRUE(r.err.contains(c.warning)) << r.err.toStdString();
+    for (const QString& phrase : c.present)
+        EXPECT_TRUE(r.text.contains(phrase)) << "missing: " << phrase.toStdString() << "\n" << r.text.toStdString();
+    for (const QString& phrase : c.absent)
+        EXPECT_FALSE(r.text.contains(phrase)) << "unexpected: " << phrase.toStdString();
+}
+
+const PdfCase kPdfCases[] = {
+    {"NoCriteria",
+     {},
+     {"Produção Bloqueada", "Empresa: <Todas> Código Rastreabilidade: <Todas>", "Linha Produto: <Todas> SIF: <Todos>",
+      "Câmara: <Todas> Setor Responsável: <Todos>", "Endereço: <Todos> Motivo Bloqueio: <Todos>",
+      "Pallet: <Todos> Data Bloqueio:", "Ordem Produção: <Todas> Data Produção:", "Ordem Venda: <Todas> Data Abate:",
+      "Mercado Destino: <Todos> Exibir Histório Bloqueio/Desbloqueio", "EST30",
+      "Data Produção Data Embalagem Etiqueta Peso SIF Câmara Endereço Pallet O.P. Ordem Venda Destino Data Bloqueio "
+      "Setor Motivo",
+      "Linha Produção: 10 - Desossa", "Produto: 5001 - Picanha Bovina", "Linha Produção: 11 - Abate",
+      "02/12/2024 02/12/2024 20240001 25,500 4321 12 - Congelados Rua A 900 300 700 CN 03/12/2024",
+      "Total Linha Produção 1 25,500", "Total Produto 1 1.234,500", "Total 3 1.270,000", "TELVORA Software",
+      "Usuário: TESTE", "Emissão:", "Pag.: 1"},
+     {"Data Operação", "Desbloqueada", "20240003", "20240004", "20240005"},
+     {}},
+    {"CodesFoundShowTheirDescriptions",
+     {"--empresa", "1", "--camara", "12", "--pallet", "900", "--destino", "41", "--ordem-producao", "300"},
+     {"Empresa: 1 - Frigorífico Boi Gordo Ltda", "Câmara: 12 - Congelados - 12", "Pallet: 900 - 01/12/2024 10:30:00",
+      "Mercado Destino: 41 - (CN) China", "Ordem Produção: 300 - OP Dezembro", "Total 1 25,500"},
+     {"20240002", "20240006"},
+     {}},
+    {"CodeAsTyped",
+     {"--empresa", "002"},
+     {"Empresa: 002 - Carnes do Sul S.A.", "20240002", "Total 1 10,000"},
+     {"20240001"},
+     {}},
+    {"RejectedCodeWarnsAndTheRunGoesOn",
+     {"--linha-producao", "11"},
+     {"Linha Produto: 11 - SIF: <Todos>", "Linha Produção: 11 - Abate", "20240006"},
+     {"20240001"},
+     "ATENÇÃO! LinhaProducao não localizada.Por favor verifique."},
+    {"TickedRangeShowsItsDates",
+     {"--data-producao-ini", "01/12/2024", "--data-producao-fim", "31/12/2024"},
+     {"Data Produção: 01/12/2024 à 31/12/2024", "20240001", "20240002", "Total 2 35,500"},
+     {"20240006"},
+     {}},
+    {"Unblocked",
+     {"--tipo", "desbloqueados"},
+     {"Produção Desbloqueada", "Motivo Desbloqueio: <Todos>", "Data Desbloqueio:", "Destino Data Desbloqueio",
+      "20240003"},
+     {"Produção Bloqueada", "Data Bloqueio"},
+     {}},
+    {"FreeTexts",
+     {"--sif", "4321"},
+     {"SIF: 4321", "20240001", "Total 1 25,500"},
+     {"20240006"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixture, ReportPdfCases, ::testing::ValuesIn(kPdfCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportPdf, HistoryRowsNewestFirstBelowTheirLot)
+{
+    const ReportOutput r = report({"--tipo", "desbloqueados", "--historico"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString headings = QStringLiteral("Data Operação Operação Usuário Setor Responsável Motivo");
+    EXPECT_EQ(r.text.count(headings), 1) << r.text.toStdString();
+    const qsizetype lot = r.text.indexOf(QStringLiteral("20240003"));
+    const qsizetype head = r.text.indexOf(headings);
+    const qsizetype newest = r.text.indexOf(QStringLiteral("06/12/2024 14:00:00 DESBLOQUEIO CAIO"));
+    const qsizetype middle = r.text.indexOf(QStringLiteral("05/12/2024 11:00:00 BLOQUEIO DUDA"));
+    const qsizetype oldest = r.text.indexOf(QStringLiteral("04/12/2024 09:00:00 BLOQUEIO ANA"));
+    ASSERT_GE(lot, 0);
+    EXPECT_LT(lot, head);
+    EXPECT_LT(head, newest);
+    EXPECT_LT(newest, middle);
+    EXPECT_LT(middle, oldest);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("15 - Liberado pelo SIF"))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("Produção Desbloqueada")));
+}
+
+TEST_F(ReportPdf, HistoryOnlyForLotsThatHaveIt)
+{
+    const ReportOutput r = report({"--historico"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // 1001 and 1002 have history, 1006 none: two heading rows, and 1006's
+    // group total follows its lot directly.
+    EXPECT_EQ(r.text.count(QStringLiteral("Data Operação Operação Usuário")), 2) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("03/12/2024 08:00:00 BLOQUEIO ANA")));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("10/12/2024 18:30:00 BLOQUEIO BIA")));
+    const qsizetype lot1006 = r.text.indexOf(QStringLiteral("20240006"));
+    const QString after = r.text.mid(lot1006, r.text.indexOf(QStringLiteral("Total Produto"), lot1006) - lot1006);
+    EXPECT_FALSE(after.contains(QStringLiteral("Data Operação"))) << after.toStdString();
+}
+
+TEST_F(ReportPdf, EveryPageHasHeaderAndFooter)
+{
+    // Enough history rows on lot 1001 to run over to a second page.
+    QString script;
+    for (int i = 0; i < 60; ++i)
+        script += QStringLiteral("INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                 "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                 "VALUES (%1, 1001, TO_DATE('01/11/2024','DD/MM/YYYY') + %2, 'EVA', 1, 1);\n")
+                      .arg(100 + i)
+                      .arg(i * 0.01);
+    plant->runScript(script);
+    const ReportOutput r = report({"--historico", "--empresa", "1"});
+    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA >= 100;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const int pages = pdfPageCount(r.pdf);
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = collapse(pdfText(r.pdf, true, p));
+        EXPECT_TRUE(page.contains(QStringLiteral("Produção Bloqueada"))) << p;
+        EXPECT_TRUE(page.contains(QStringLiteral("Empresa: 1 - Frigorífico Boi Gordo Ltda"))) << p;
+        EXPECT_TRUE(page.contains(QStringLiteral("Pag.: %1").arg(p))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Usuário: TESTE"))) << p;
+    }
+}
+
+struct ExitCase {
+    const char* name;
+    QStringList args;
+    int code;
+    const char* message;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportPdfExit : public ReportPdf, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ReportPdfExit, StatusAndMessageAndNoFile)
+{
+    const ExitCase& c = GetParam();
+    const ReportOutput r = report(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(r.pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReportPdfExit,
+    ::testing::Values(
+        ExitCase{"RangeWithoutEnd", {"--data-bloqueio-ini", "01/12/2024"}, 2,
+                 "ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."},
+        ExitCase{"NoRows", {"--pallet", "901"}, 3, "Não existe dados para ser impresso!"},
+        ExitCase{"CodeNotAWholeNumber", {"--camara", "1x"}, 2, "--camara: '1x' is not a whole number"},
+        ExitCase{"ServerError", {"--db", "/nonexistent/plant.db"}, 1, "est30:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
