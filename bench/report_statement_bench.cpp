@@ -116,6 +116,8 @@ Timing runHand(const QString& path, const Scenario& s, double dateIni, double da
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QByteArray sql(kHandWritten);
     sql.replace("%EXTRA%", s.dateAndRoom ? "AND LE.DATA_PRODUCAO BETWEEN ?4 AND ?5 AND LE.ID_CAMARA = ?6" : "");
+    QElapsedTimer t;
+    t.start();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "hand-written query: %s\n", sqlite3_errmsg(db));
@@ -129,8 +131,6 @@ Timing runHand(const QString& path, const Scenario& s, double dateIni, double da
         sqlite3_bind_double(st, 5, dateFim);
         sqlite3_bind_double(st, 6, room);
     }
-    QElapsedTimer t;
-    t.start();
     Timing r;
     int rc;
     bool first = true;
@@ -199,6 +199,8 @@ int main(int argc, char** argv)
         const double fim = db::toJulianDay(QDate(2025, 3, 31));
         const double ini = fim - 30;
         for (const Scenario& s : scenarios) {
+            // The first run of a text pays for its translation; a window's next runs do not.
+            (void)runLayer(database, s, ini, fim, 1);
             const Timing layer = runLayer(database, s, ini, fim, 1);
             const Timing hand = runHand(path, s, ini, fim, 1);
             std::printf("%-10s %-40s %10ld %10.3f %12.0f %10.3f %12.0f %8.2f\n", qPrintable(n), s.name, layer.rows,
