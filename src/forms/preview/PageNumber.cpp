@@ -1,6 +1,7 @@
 #include "forms/preview/PageNumber.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace est30::forms {
@@ -9,8 +10,12 @@ QString shortestText(long double value)
 {
     // The box holds at most what a double carries, so the double's shortest
     // round-trip text is the shortest text of the value.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
+    // Plain digits up to fifteen integer places, an exponent beyond, as the
+    // usual float-to-text does.
+    char buffer[400];
+    const double v = static_cast<double>(value);
+    const auto result = std::fabs(v) < 1e15 ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed)
+                                            : std::to_chars(buffer, buffer + sizeof buffer, v);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 

@@ -9,7 +9,8 @@ namespace est30::forms {
 // conversion error, which ends up in the exception window).
 int pageNumberOf(long double value);
 
-// The shortest decimal text that reads back as the value ("3", "1.5", "1e+20").
+// The shortest decimal text that reads back as the value ("3", "1.5",
+// "10000000000", "1e+20").
 QString shortestText(long double value);
 
 }  // namespace est30::forms

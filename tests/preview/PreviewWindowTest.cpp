@@ -1,0 +1,430 @@
+#include "PreviewFixture.h"
+
+#include "controls/SystemBeep.h"
+#include "forms/ExceptionHook.h"
+#include "forms/Screenshot.h"
+#include "forms/TF_Print_Form5.h"
+#include "forms/preview/PreviewWindow.h"
+#include "forms/preview/ReportObject.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+using namespace est30;
+using namespace est30::forms;
+using namespace est30::testing;
+using reporting::ReportViewer;
+
+namespace {
+
+class BeepCounter {
+public:
+    BeepCounter() { previous_ = controls::setSystemBeep([this] { ++count; }); }
+    ~BeepCounter() { controls::setSystemBeep(previous_); }
+    int count = 0;
+
+private:
+    std::function<void()> previous_;
+};
+
+// Keeps what reaches the exception hook while alive.
+class CaughtErrors {
+public:
+    CaughtErrors()
+    {
+        previous_ = setExceptionHook([this](std::exception_ptr e) { texts << exceptionText(e); });
+    }
+    ~CaughtErrors() { setExceptionHook(previous_); }
+    QStringList texts;
+
+private:
+    ExceptionHook previous_;
+};
+
+using Preview = PreviewFixture;
+
+TEST_F(Preview, OpensOnTheFirstPageAtPageWidthAndRunsTheReportOnce)
+{
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Visualização"));
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(focused(), window.NumEdit1);
+    EXPECT_TRUE(window.executed());
+    EXPECT_EQ(report.runs, 1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(box(), 1);
+    EXPECT_EQ(viewer().zoomSetting(), ReportViewer::ZoomSetting::PageWidth);
+    EXPECT_EQ(window.AdrockComboBox1->currentText(), QString::fromUtf8("Largura da Página"));
+    EXPECT_FALSE(window.L_Status->text().isEmpty());
+    EXPECT_EQ(window.L_Status->text(), viewer().status());
+
+    // Leaving and entering the page box by every way there is runs nothing again.
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(focused(), window.AdrockComboBox1);
+        QTest::keyClick(window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        ASSERT_EQ(focused(), window.NumEdit1);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Tab);
+        QTest::mouseClick(window.NumEdit1, Qt::LeftButton);
+        ASSERT_EQ(focused(), window.NumEdit1);
+    }
+    EXPECT_EQ(report.runs, 1);
+    EXPECT_EQ(page(), 1);
+
+    // Once the pages are all produced the status line follows the viewer.
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(viewer().isComplete());
+    EXPECT_EQ(window.L_Status->text(), viewer().status());
+    EXPECT_NE(window.L_Status->text().indexOf(QString::number(page())), -1);
+}
+
+TEST_F(Preview, ToolBarAndPagingGroupInTheirOrder)
+{
+    auto x = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).x(); };
+    const std::vector<QWidget*> toolBar = {window.B_Sair, window.B_Imprime, window.ToolButton7, window.Panel2,
+                                           window.Panel3};
+    for (size_t i = 1; i < toolBar.size(); ++i)
+        EXPECT_LT(x(toolBar[i - 1]), x(toolBar[i])) << toolBar[i]->objectName().toStdString();
+    const std::vector<QWidget*> paging = {window.SpeedButton3, window.SpeedButton4, window.NumEdit1,
+                                          window.SpeedButton5, window.SpeedButton6};
+    for (size_t i = 1; i < paging.size(); ++i)
+        EXPECT_LT(x(paging[i - 1]), x(paging[i])) << paging[i]->objectName().toStdString();
+    EXPECT_LT(window.ToolBar1->geometry().bottom(), window.ppViewer1->geometry().top());
+    EXPECT_LT(window.ppViewer1->geometry().bottom(), window.Panel1->geometry().top());
+    EXPECT_EQ(window.AdrockComboBox1->count(), 9);
+}
+
+TEST_F(Preview, ContextMenuItemsAndTheirShortcuts)
+{
+    struct Item {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+    };
+    const std::vector<Item> items = {
+        {"Imprime1", "Imprime", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"N1", "", QKeySequence()},
+        {"Irparapgina1", "Ir para página ...", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"N3", "", QKeySequence()},
+        {"Sair1", "Sair", QKeySequence(Qt::Key_Escape)},
+    };
+    const QList<QAction*> shown = window.PopupMenu1->actions();
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction* a = shown[static_cast<qsizetype>(i)];
+        SCOPED_TRACE(items[i].name);
+        EXPECT_EQ(a, window.findChild<QAction*>(QString::fromLatin1(items[i].name)));
+        EXPECT_EQ(a->text(), QString::fromUtf8(items[i].text));
+        EXPECT_EQ(a->shortcut(), items[i].key);
+        EXPECT_EQ(a->isSeparator(), items[i].key.isEmpty());
+    }
+}
+
+// Each case starts on a page with the vertical bar at the top, the bottom or
+// the middle, at 150% so that both bars have room to move.
+struct KeyCase {
+    const char* name;
+    int startPage;
+    enum Start { Top, Middle, Bottom } start;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int expectedPage;  // 0: the last page
+    std::function<int(const QScrollBar&)> expectedBar;
+};
+
+TEST_F(Preview, PageBoxKeysPageAndScroll)
+{
+    viewer().setZoomPercentage(150);
+    ASSERT_GT(vbar().maximum(), 10 * vbar().singleStep()) << "the page must be taller than ten steps";
+    ASSERT_GT(hbar().maximum(), 0);
+    const int step = vbar().singleStep();
+    auto top = [](const QScrollBar&) { return 0; };
+    auto bottom = [](const QScrollBar& b) { return b.maximum(); };
+    auto middle = [](const QScrollBar& b) { return b.maximum() / 2; };
+    auto middlePlus = [=](int n) { return [=](const QScrollBar& b) { return b.maximum() / 2 + n; }; };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const std::vector<KeyCase> cases = {
+        {"Page Down at the bottom of page 2 shows page 3 from its top", 2, KeyCase::Bottom, Qt::Key_PageDown, none,
+         3, top},
+        {"Page Down in the middle scrolls ten steps", 2, KeyCase::Middle, Qt::Key_PageDown, none, 2,
+         [=](const QScrollBar& b) { return std::min(b.maximum(), b.maximum() / 2 + 10 * step); }},
+        {"Page Up at the top of page 3 shows page 2 from its bottom", 3, KeyCase::Top, Qt::Key_PageUp, none, 2,
+         bottom},
+        {"Page Up at the bottom scrolls ten steps", 3, KeyCase::Bottom, Qt::Key_PageUp, none, 3,
+         [=](const QScrollBar& b) { return b.maximum() - 10 * step; }},
+        {"Page Up at the top of page 1 stays at its top", 1, KeyCase::Top, Qt::Key_PageUp, none, 1, bottom},
+        {"Down scrolls one step", 2, KeyCase::Middle, Qt::Key_Down, none, 2, middlePlus(step)},
+        {"Up scrolls one step", 2, KeyCase::Middle, Qt::Key_Up, none, 2, middlePlus(-step)},
+        {"Ctrl+End shows the last page", 1, KeyCase::Middle, Qt::Key_End, ctrl, 0, middle},
+        {"End scrolls to the bottom of the page", 2, KeyCase::Top, Qt::Key_End, none, 2, bottom},
+        {"Ctrl+Shift+End scrolls like End", 2, KeyCase::Top, Qt::Key_End, ctrl | Qt::ShiftModifier, 2, bottom},
+        {"Ctrl+Home shows the first page", 3, KeyCase::Middle, Qt::Key_Home, ctrl, 1, middle},
+        {"Home scrolls to the top of the page", 3, KeyCase::Bottom, Qt::Key_Home, none, 3, top},
+        {"a digit neither pages nor scrolls", 2, KeyCase::Middle, Qt::Key_7, none, 2, middle},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.NumEdit1->setFocus();
+        viewer().gotoPage(c.startPage);
+        ASSERT_EQ(page(), c.startPage);
+        vbar().setValue(c.start == KeyCase::Top ? 0 : c.start == KeyCase::Bottom ? vbar().maximum()
+                                                                                  : vbar().maximum() / 2);
+        QTest::keyClick(window.NumEdit1, static_cast<Qt::Key>(c.key), c.modifiers);
+        if (c.expectedPage == 0) {
+            EXPECT_TRUE(viewer().isComplete());
+            EXPECT_EQ(page(), viewer().pagesProduced());
+        } else {
+            EXPECT_EQ(page(), c.expectedPage);
+        }
+        if (c.key == Qt::Key_7)
+            EXPECT_EQ(box(), 7) << "the digit is typed into the box";
+        else
+            EXPECT_EQ(box(), page()) << "the page box follows the viewer";
+        EXPECT_EQ(vbar().value(), c.expectedBar(vbar()));
+    }
+
+    // The horizontal bar moves by one step either way.
+    hbar().setValue(hbar().maximum() / 2);
+    const int h = hbar().value();
+    QTest::keyClick(window.NumEdit1, Qt::Key_Right);
+    EXPECT_EQ(hbar().value(), h + hbar().singleStep());
+    QTest::keyClick(window.NumEdit1, Qt::Key_Left);
+    QTest::keyClick(window.NumEdit1, Qt::Key_Left);
+    EXPECT_EQ(hbar().value(), h - hbar().singleStep());
+    EXPECT_EQ(report.runs, 1);
+}
+
+TEST_F(Preview, PageKeysStillMoveTheCaretInTheBox)
+{
+    window.NumEdit1->SetValue(123);
+    window.NumEdit1->setCursorPosition(1);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End);
+    EXPECT_EQ(window.NumEdit1->cursorPosition(), 3);
+    QTest::keyClick(window.NumEdit1, Qt::Key_Home);
+    EXPECT_EQ(window.NumEdit1->cursorPosition(), 0);
+}
+
+TEST_F(Preview, TypedPageAndEnterShowsThatPageAndTheBoxRefusesTheEnter)
+{
+    BeepCounter beeps;
+    QTest::keyClicks(window.NumEdit1, "3");
+    EXPECT_EQ(page(), 1) << "typing alone goes nowhere";
+    QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(box(), 3);
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_EQ(window.NumEdit1->text(), "3");
+
+    // A page past the end goes where the viewer puts it, and the box follows.
+    window.NumEdit1->selectAll();
+    QTest::keyClicks(window.NumEdit1, "999");
+    QTest::keyClick(window.NumEdit1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(viewer().isComplete());
+    EXPECT_EQ(page(), viewer().pagesProduced());
+    EXPECT_EQ(box(), page());
+}
+
+TEST_F(Preview, PageButtonsPageAndTheBoxFollows)
+{
+    struct Step {
+        QToolButton* button;
+        int page;  // 0: the last page
+    };
+    const std::vector<Step> steps = {{window.SpeedButton5, 2}, {window.SpeedButton5, 3}, {window.SpeedButton4, 2},
+                                     {window.SpeedButton6, 0}, {window.SpeedButton3, 1}, {window.SpeedButton4, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button->objectName().toStdString());
+        QTest::mouseClick(s.button, Qt::LeftButton);
+        EXPECT_EQ(page(), s.page == 0 ? viewer().pagesProduced() : s.page);
+        EXPECT_EQ(box(), page());
+        EXPECT_EQ(focused(), window.NumEdit1) << "the buttons take no focus";
+    }
+}
+
+TEST_F(Preview, ZoomChoicesApplyAndGiveTheFocusBackToThePageBox)
+{
+    struct Case {
+        const char* item;
+        ReportViewer::ZoomSetting setting;
+        int percent;  // for Percentage
+    };
+    using Z = ReportViewer::ZoomSetting;
+    const std::vector<Case> cases = {
+        {"Página Inteira", Z::WholePage, 0}, {"Tamanho Normal", Z::Percentage, 100},
+        {"10%", Z::Percentage, 10},          {"25%", Z::Percentage, 25},
+        {"50%", Z::Percentage, 50},          {"75%", Z::Percentage, 75},
+        {"100%", Z::Percentage, 100},        {"150%", Z::Percentage, 150},
+    };
+    double normalScale = 0;
+    // Down in the list chooses the next item, as the user would.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(focused(), window.AdrockComboBox1);
+        QTest::keyClick(window.AdrockComboBox1, Qt::Key_Down);
+        EXPECT_EQ(window.AdrockComboBox1->currentText(), QString::fromUtf8(c.item));
+        EXPECT_EQ(viewer().zoomSetting(), c.setting);
+        if (c.setting == Z::Percentage)
+            EXPECT_EQ(viewer().zoomPercentage(), c.percent);
+        EXPECT_EQ(focused(), window.NumEdit1);
+        if (QString::fromUtf8(c.item) == "Tamanho Normal")
+            normalScale = viewer().scale();
+        if (QString::fromUtf8(c.item) == "100%")
+            EXPECT_DOUBLE_EQ(viewer().scale(), normalScale) << "\"Tamanho Normal\" and \"100%\" are one zoom";
+    }
+    // Whole page fits the viewer; page width fills its width.
+    QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.AdrockComboBox1, Qt::Key_Home);
+    EXPECT_EQ(viewer().zoomSetting(), Z::PageWidth);
+    EXPECT_EQ(viewer().horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(focused(), window.NumEdit1);
+    EXPECT_EQ(report.runs, 1);
+}
+
+TEST_F(Preview, ClickingTheZoomListGoesToThePageTypedInTheBox)
+{
+    QTest::keyClicks(window.NumEdit1, "2");
+    QTest::mouseClick(window.AdrockComboBox1, Qt::LeftButton);
+    window.AdrockComboBox1->hidePopup();
+    EXPECT_EQ(focused(), window.AdrockComboBox1);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(viewer().zoomSetting(), ReportViewer::ZoomSetting::PageWidth) << "opening the list chooses nothing";
+}
+
+TEST_F(Preview, APageNumberTooLargeForAnIntegerIsAConversionError)
+{
+    CaughtErrors errors;
+    window.NumEdit1->SetValue(1e10L);
+    QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+    ASSERT_EQ(errors.texts.size(), 1);
+    EXPECT_NE(errors.texts[0].indexOf("10000000000"), -1) << errors.texts[0].toStdString();
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(Preview, EscAndTheCloseButtonCloseTheWindow)
+{
+    QTest::keyClick(window.NumEdit1, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+
+    // Shown again, the window runs the report afresh on its first page.
+    window.ppViewer1->gotoPage(3);
+    showActive(&window);
+    EXPECT_EQ(focused(), window.NumEdit1);
+    EXPECT_EQ(report.runs, 2);
+    EXPECT_EQ(page(), 1);
+    QTest::mouseClick(window.B_Sair, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    QString jobName;
+    bool pageRange = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        jobName = dialog->printer()->docName();
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        // Pages 2 to 3 only, into a PDF file.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+        ASSERT_TRUE(name && range && from && to);
+        name->setText(file);
+        range->setChecked(true);
+        to->setValue(3);
+        from->setValue(2);
+        dialog->accept();
+    });
+    QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(jobName, "Report");
+    EXPECT_TRUE(pageRange);
+    ASSERT_TRUE(QFile::exists(file));
+    QProcess info;
+    info.start("pdfinfo", {file});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_NE(out.indexOf(QRegularExpression("Pages:\\s+2\\n")), -1) << out.toStdString();
+    EXPECT_EQ(window.focusWidget(), window.NumEdit1) << "the page box keeps the window's focus";
+}
+
+TEST(PreviewFromThePrintWindow, OpensModallyAndEscClosesAndReleasesIt)
+{
+    qtApp();
+    const auto previous = installPreviewWindow();
+    CountedReport report;
+    ReportObject ppRelatorio(report.lots.report);
+    TF_Print_Form5 printWindow;
+    showActive(&printWindow);
+
+    QPointer<TF_Preview> shown;
+    bool found = false;
+    int pageShown = 0, runsShown = 0;
+    bool maximized = false;
+    QTimer::singleShot(0, &printWindow, [&] {
+        shown = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        found = true;
+        QCoreApplication::processEvents();
+        maximized = shown->isMaximized();
+        pageShown = shown->ppViewer1->absolutePageNo();
+        runsShown = report.runs;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    printWindow.Preview(&printWindow, &ppRelatorio);
+    ASSERT_TRUE(found) << "no modal preview window";
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(pageShown, 1);
+    EXPECT_EQ(runsShown, 1);
+    EXPECT_TRUE(shown.isNull()) << "the preview window is released when it closes";
+
+    // Something that is not a report never reaches a window.
+    QObject notAReport;
+    EXPECT_THROW(printWindow.Preview(&printWindow, &notAReport), std::invalid_argument);
+    ReportPreviewer::install(previous);
+}
+
+TEST_F(Preview, ScreenshotShowsARealPage)
+{
+    const QString path = saveScreenshot(&window, QStringLiteral(EST30_BINARY_DIR "/preview/preview-window.png"));
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+    // The page (window colour) sits on the darker viewer background, with text on it.
+    const QRect area(window.ppViewer1->mapTo(&window, QPoint(0, 0)), window.ppViewer1->size());
+    const QColor background = shot.pixelColor(area.left() + 5, area.top() + 5);
+    int pagePixels = 0, inkPixels = 0;
+    for (int y = area.top() + ReportViewer::kGap + 2; y < area.bottom(); y += 3)
+        for (int x = area.left() + ReportViewer::kGap + 2; x < area.right() - ReportViewer::kGap; x += 3) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c != background)
+                ++pagePixels;
+            if (c.lightness() < 100)
+                ++inkPixels;
+        }
+    EXPECT_GT(pagePixels, 1000);
+    EXPECT_GT(inkPixels, 50);
+}
+
+}  // namespace
