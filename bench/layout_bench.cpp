@@ -33,6 +33,15 @@ double peakMb()
     return u.ru_maxrss / 1024.0;
 }
 
+// User and system time of this process, all threads: on a shared machine the
+// wall clock also counts other people's work.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 report::ReportCriteria criteriaFor(int tipo)
 {
     report::ReportCriteria c;
@@ -83,7 +92,8 @@ int bareStatement(const QString& path, int tipo)
 }
 
 // Child: the report to PDF, as est30 report --pdf runs it.
-// Prints "firstPage total pages peakMb".
+// Prints "statementFirstRow firstPage total pages peakMb cpu", times from
+// the start of the run.
 int reportToPdf(const QString& path, int tipo, bool historico, const QString& pdf)
 {
     QElapsedTimer t;
@@ -94,6 +104,7 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
     q.setUnidirectional(true);
     report::applyAssembly(q, a);
     q.Open();
+    const double opened = t.nsecsElapsed() / 1e9;
     report::ProducaoBloqueadaReport relatorio(q, c.database.get());
     report::ReportHeaderSnapshot header;
     header.setTipoRelatorio(tipo);
@@ -104,7 +115,8 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
         if (page == 1)
             firstPage = t.nsecsElapsed() / 1e9;
     });
-    std::printf("%.3f %.3f %d %.0f\n", firstPage, t.nsecsElapsed() / 1e9, pages, peakMb());
+    const double total = t.nsecsElapsed() / 1e9;
+    std::printf("%.3f %.3f %.3f %d %.0f %.3f\n", opened, firstPage, total, pages, peakMb(), cpuSeconds());
     c.database->setHandle(nullptr);
     return 0;
 }
@@ -145,9 +157,13 @@ int main(int argc, char** argv)
             est30 = args[i + 1];
     }
     QDir().mkpath(dir);
-    std::printf("%-8s %-13s %-4s %9s %9s %9s | %10s %9s %7s %8s %7s | %12s %9s\n", "lots", "report", "hist", "rows",
-                "stmt 1st", "stmt all", "1st page", "total", "pages", "pages/s", "peak MB", "1st-page gap",
-                "total/all");
+    // stmt: the bare statement alone (first row, all rows). Then the report
+    // to PDF: its first page and total (wall, from the start of the run), its
+    // CPU time, pages, peak memory; "gap" is the first page's time after the
+    // statement's first row in the same run; "ratio" the total over the bare
+    // statement's all rows.
+    std::printf("%-8s %-13s %-4s %7s %8s %8s | %8s %8s %8s %6s %8s %7s | %6s %6s\n", "lots", "report", "hist", "rows",
+                "stmt 1st", "stmt all", "1st page", "total", "cpu", "pages", "pages/s", "peak MB", "gap", "ratio");
     for (const QString& n : sizes) {
         const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
         if (!QFileInfo::exists(path)) {
@@ -167,14 +183,14 @@ int main(int argc, char** argv)
                 const QString pdf = QDir(dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
                 const QStringList r = runChild({QStringLiteral("--report"), path, QString::number(tipo),
                                                 hist ? QStringLiteral("1") : QStringLiteral("0"), pdf});
-                if (r.size() < 4)
+                if (r.size() < 6)
                     return 1;
-                const double first = r[0].toDouble(), total = r[1].toDouble();
-                const int pages = r[2].toInt();
-                std::printf("%-8s %-13s %-4s %9s %9.3f %9.3f | %10.3f %9.3f %7d %8.0f %7s | %12.3f %9.2f\n",
+                const double opened = r[0].toDouble(), first = r[1].toDouble(), total = r[2].toDouble();
+                const int pages = r[3].toInt();
+                std::printf("%-8s %-13s %-4s %7s %8.3f %8.3f | %8.3f %8.3f %8.3f %6d %8.0f %7s | %6.3f %6.2f\n",
                             qPrintable(n), tipo == 0 ? "bloqueados" : "desbloqueados", hist ? "yes" : "no",
-                            qPrintable(bare[2]), bare[0].toDouble(), bare[1].toDouble(), first, total, pages,
-                            pages / std::max(total, 1e-9), qPrintable(r[3]), first - bare[0].toDouble(),
+                            qPrintable(bare[2]), bare[0].toDouble(), bare[1].toDouble(), first, total,
+                            r[5].toDouble(), pages, pages / std::max(total, 1e-9), qPrintable(r[4]), first - opened,
                             total / std::max(bare[1].toDouble(), 1e-9));
                 std::fflush(stdout);
                 QFile::remove(pdf);
