@@ -319,6 +319,35 @@ TEST_F(Preview, APageNumberTooLargeForAnIntegerIsAConversionError)
     EXPECT_EQ(page(), 1);
 }
 
+TEST(PreviewOfAFailingReport, TheFailureIsShownAndTheNextEnterRunsTheReportAgain)
+{
+    qtApp();
+    CaughtErrors errors;
+    CountedReport report;
+    auto counted = report.definition().beforePrint;
+    bool fail = true;
+    report.definition().beforePrint = [&] {
+        counted();
+        if (fail)
+            throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+    };
+    TF_Preview window;
+    window.attach(report.definition());
+    showActive(&window);
+    ASSERT_EQ(errors.texts.size(), 1);
+    EXPECT_EQ(errors.texts[0], "ORA-03113: end-of-file on communication channel");
+    EXPECT_FALSE(window.executed());
+    EXPECT_TRUE(window.isVisible()) << "the window stays open";
+
+    fail = false;
+    QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(window.executed());
+    EXPECT_EQ(report.runs, 2);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), 1);
+    EXPECT_EQ(errors.texts.size(), 1);
+}
+
 TEST_F(Preview, EscAndTheCloseButtonCloseTheWindow)
 {
     QTest::keyClick(window.NumEdit1, Qt::Key_Escape);

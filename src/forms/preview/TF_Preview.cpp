@@ -285,7 +285,14 @@ void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (Executed)
         return;
-    ppViewer1->run();
+    try {
+        ppViewer1->run();
+    } catch (...) {
+        // The viewer keeps a run that failed half-way and would page on
+        // through it; re-attaching the report leaves it clean for the next try.
+        ppViewer1->setReport(ppViewer1->report());
+        throw;
+    }
     Executed = true;
 }
 
