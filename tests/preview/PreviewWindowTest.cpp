@@ -194,10 +194,11 @@ TEST_F(Preview, PageBoxKeysPageAndScroll)
         } else {
             EXPECT_EQ(page(), c.expectedPage);
         }
-        if (c.key == Qt::Key_7)
+        if (c.key == Qt::Key_7) {
             EXPECT_EQ(box(), 7) << "the digit is typed into the box";
-        else
+        } else {
             EXPECT_EQ(box(), page()) << "the page box follows the viewer";
+        }
         EXPECT_EQ(vbar().value(), c.expectedBar(vbar()));
     }
 
@@ -282,13 +283,15 @@ TEST_F(Preview, ZoomChoicesApplyAndGiveTheFocusBackToThePageBox)
         QTest::keyClick(window.AdrockComboBox1, Qt::Key_Down);
         EXPECT_EQ(window.AdrockComboBox1->currentText(), QString::fromUtf8(c.item));
         EXPECT_EQ(viewer().zoomSetting(), c.setting);
-        if (c.setting == Z::Percentage)
+        if (c.setting == Z::Percentage) {
             EXPECT_EQ(viewer().zoomPercentage(), c.percent);
+        }
         EXPECT_EQ(focused(), window.NumEdit1);
         if (QString::fromUtf8(c.item) == "Tamanho Normal")
             normalScale = viewer().scale();
-        if (QString::fromUtf8(c.item) == "100%")
+        if (QString::fromUtf8(c.item) == "100%") {
             EXPECT_DOUBLE_EQ(viewer().scale(), normalScale) << "\"Tamanho Normal\" and \"100%\" are one zoom";
+        }
     }
     // Whole page fits the viewer; page width fills its width.
     QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
