@@ -38,7 +38,13 @@ void ReportViewer::run() {
     current_ = -1;
     run_ = std::make_unique<ReportRun>(*report_, [this](PagePtr p) { pages_.push_back(std::move(p)); });
     setStatus(tr("Gerando a página 1..."));
-    run_->start();
+    try {
+        run_->start();
+    } catch (...) {
+        // A run that failed half-way cannot be stepped again.
+        run_.reset();
+        throw;
+    }
     produceUntil(1);
     showPage(0);
 }
@@ -50,7 +56,14 @@ bool ReportViewer::produceUntil(int pages) {
         return false;
     int shown = -1;
     while (static_cast<int>(pages_.size()) < pages && !run_->finished()) {
-        run_->step();
+        try {
+            run_->step();
+        } catch (...) {
+            // Keep the pages made so far; a broken run is never stepped again.
+            run_.reset();
+            showPage(static_cast<int>(pages_.size()) - 1);
+            throw;
+        }
         const int n = static_cast<int>(pages_.size());
         // Progress for long runs, once per finished page.
         if (n != shown && n % 10 == 0 && n > 0) {

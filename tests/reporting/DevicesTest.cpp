@@ -164,3 +164,35 @@ TEST_F(Viewer, ZoomSettingsScaleThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Viewer, AFailingRunIsDroppedNotSteppedAgain) {
+    // The 120th row fails while its band is prepared: page 1 is shown, paging on
+    // reports the failure once and then stays on the pages that exist.
+    int rowsSeen = 0;
+    report_->detail.beforePrint = [&]() {
+        if (++rowsSeen == 120)
+            throw std::runtime_error("row 120 failed");
+    };
+    view_->run();
+    EXPECT_EQ(view_->absolutePageNo(), 1);
+    EXPECT_THROW(view_->lastPage(), std::runtime_error);
+    const int reached = view_->absolutePageNo();
+    EXPECT_GE(reached, 1);
+    EXPECT_FALSE(view_->isComplete());
+    view_->nextPage();  // no crash, nothing more to produce
+    EXPECT_EQ(view_->absolutePageNo(), reached);
+
+    // A failure while the run starts leaves the viewer ready for a fresh run.
+    report_->beforePrint = []() { throw std::runtime_error("start failed"); };
+    EXPECT_THROW(view_->run(), std::runtime_error);
+    view_->gotoPage(2);
+    report_->beforePrint = nullptr;
+    report_->detail.beforePrint = nullptr;
+    view_->run();
+    view_->lastPage();
+    EXPECT_TRUE(view_->isComplete());
+}
+
+}  // namespace
