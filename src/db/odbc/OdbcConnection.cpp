@@ -1,0 +1,162 @@
+#include "db/odbc/OdbcConnection.h"
+
+#include "db/odbc/ConnectionString.h"
+#include "db/odbc/OdbcCursor.h"
+#include "db/odbc/OdbcDiagnostics.h"
+#include "db/odbc/OdbcParameters.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <vector>
+
+namespace est30::db::odbc {
+
+namespace {
+
+// One environment for the process; the driver manager keeps its drivers loaded through it.
+SQLHENV environment()
+{
+    static SQLHENV env = [] {
+        SQLHENV h = nullptr;
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            throw DbError(QStringLiteral("The ODBC driver manager (unixODBC) could not be started"));
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), 0);
+        return h;
+    }();
+    return env;
+}
+
+std::vector<SQLWCHAR> wide(const QString& s)
+{
+    std::vector<SQLWCHAR> w(static_cast<size_t>(s.size()) + 1, 0);
+    std::copy(s.utf16(), s.utf16() + s.size(), w.begin());
+    return w;
+}
+
+// Clearer words for the driver manager's "not found" states.
+[[noreturn]] void throwConnectFailure(SQLHDBC dbc, const QString& connectionString, const QString& password)
+{
+    const QList<Diagnostic> diags = readDiagnostics(SQL_HANDLE_DBC, dbc);
+    const QString source = dataSourceName(connectionString);
+    const QString state = diags.isEmpty() ? QString() : diags.first().state;
+    QString server;
+    for (const Diagnostic& d : diags)
+        server += (server.isEmpty() ? QString() : QStringLiteral("\n")) + d.message;
+    QString text;
+    if (state == QLatin1String("IM002"))
+        text = QStringLiteral("ODBC data source or driver '%1' not found: register the driver in odbcinst.ini and the DSN in odbc.ini (%2)")
+                   .arg(source, server);
+    else if (state == QLatin1String("IM003"))
+        text = QStringLiteral("The ODBC driver of '%1' could not be loaded: check the library path in odbcinst.ini (%2)")
+                   .arg(source, server);
+    else
+        text = QStringLiteral("Cannot connect to ODBC data source '%1': %2").arg(source, server.isEmpty() ? QStringLiteral("no reason given") : server);
+    throw DbError(withoutSecret(text, password), diags.isEmpty() ? 0 : diags.first().native);
+}
+
+}  // namespace
+
+OdbcConnection::OdbcConnection(SQLHDBC dbc, bool owned) : dbc_(dbc), owned_(owned) {}
+
+std::shared_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionString, const ConnectOptions& options)
+{
+    if (connectionString.trimmed().isEmpty())
+        throw DbError(QStringLiteral("An ODBC connection needs a connection string (odbc:DSN=... or odbc:DRIVER=...)"));
+    SQLHDBC dbc = nullptr;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
+        throwDiagnostics(SQL_HANDLE_ENV, environment(), QStringLiteral("Cannot allocate an ODBC connection"));
+    std::vector<SQLWCHAR> full = wide(withCredentials(connectionString, options));
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, full.data(), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT);
+    std::fill(full.begin(), full.end(), 0);  // the password does not linger in memory we free
+    std::fill(std::begin(out), std::end(out), 0);
+    if (!succeeded(rc)) {
+        try {
+            throwConnectFailure(dbc, connectionString, options.password);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            throw;
+        }
+    }
+    return std::shared_ptr<OdbcConnection>(new OdbcConnection(dbc, true));
+}
+
+std::shared_ptr<OdbcConnection> OdbcConnection::adopt(SQLHDBC hdbc)
+{
+    if (!hdbc)
+        throw DbError(QStringLiteral("No ODBC connection handle to adopt"));
+    SQLUINTEGER dead = SQL_CD_TRUE;
+    const SQLRETURN rc = SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    if (succeeded(rc) && dead == SQL_CD_TRUE)
+        throw DbError(QStringLiteral("The ODBC connection handle passed to the module is not connected"));
+    return std::shared_ptr<OdbcConnection>(new OdbcConnection(hdbc, false));
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    close();
+}
+
+void OdbcConnection::close()
+{
+    if (!dbc_)
+        return;
+    for (SQLHSTMT s : statements_)
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    statements_.clear();
+    if (owned_) {
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    }
+    dbc_ = nullptr;
+}
+
+void OdbcConnection::interrupt()
+{
+    if (running_)
+        SQLCancel(running_);
+}
+
+void OdbcConnection::releaseStatement(SQLHSTMT stmt)
+{
+    if (statements_.erase(stmt))
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
+{
+    if (!dbc_)
+        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+    SQLHSTMT stmt = nullptr;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_, QStringLiteral("Cannot allocate an ODBC statement"));
+    statements_.insert(stmt);
+    try {
+        OdbcParameters params(bound.values);
+        params.bind(stmt);
+        std::vector<SQLWCHAR> sql = wide(bound.sql);
+        running_ = stmt;
+        const SQLRETURN rc = SQLExecDirectW(stmt, sql.data(), SQL_NTS);
+        running_ = nullptr;
+        if (rc != SQL_NO_DATA)
+            check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("The statement failed"));
+        // The driver has read the parameters; the cursor must not see them again.
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLSMALLINT columns = 0;
+        if (rc != SQL_NO_DATA)
+            check(SQLNumResultCols(stmt, &columns), SQL_HANDLE_STMT, stmt, QStringLiteral("Cannot read the result"));
+        if (columns > 0)
+            return std::make_unique<OdbcCursor>(shared_from_this(), stmt);
+        SQLLEN changed = 0;
+        if (rc == SQL_NO_DATA || !succeeded(SQLRowCount(stmt, &changed)) || changed < 0)
+            changed = 0;
+        releaseStatement(stmt);
+        return std::make_unique<OdbcDoneCursor>(static_cast<int64_t>(changed));
+    } catch (...) {
+        running_ = nullptr;
+        releaseStatement(stmt);
+        throw;
+    }
+}
+
+}  // namespace est30::db::odbc

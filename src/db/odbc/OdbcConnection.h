@@ -1,0 +1,48 @@
+#pragma once
+// A database session over ODBC: either opened from a connection string, or
+// built around a connection handle the host opened and keeps (adopted).
+#include "db/Driver.h"
+#include "db/Session.h"
+
+#include <memory>
+#include <sql.h>
+#include <unordered_set>
+
+namespace est30::db::odbc {
+
+class OdbcConnection : public Connection, public std::enable_shared_from_this<OdbcConnection> {
+public:
+    // Connects with the string plus UID/PWD from the options. Throws DbError
+    // naming the data source, never the password.
+    static std::shared_ptr<OdbcConnection> open(const QString& connectionString, const ConnectOptions& options);
+    // Uses a connected handle of the host's; closing only frees the module's
+    // statements, the host's connection stays open.
+    static std::shared_ptr<OdbcConnection> adopt(SQLHDBC hdbc);
+
+    ~OdbcConnection() override;
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    std::unique_ptr<Cursor> execute(const BoundStatement& stmt) override;
+    bool isOpen() const override { return dbc_ != nullptr; }
+    void close() override;
+    void interrupt() override;
+
+    SQLHDBC handle() const { return dbc_; }
+    bool adopted() const { return !owned_; }
+
+    // Statements of open cursors: a closed connection frees them, so a cursor
+    // asks before it touches its handle.
+    bool holdsStatement(SQLHSTMT stmt) const { return statements_.count(stmt) != 0; }
+    void releaseStatement(SQLHSTMT stmt);
+
+private:
+    OdbcConnection(SQLHDBC dbc, bool owned);
+
+    SQLHDBC dbc_ = nullptr;
+    bool owned_ = true;
+    std::unordered_set<SQLHSTMT> statements_;
+    SQLHSTMT running_ = nullptr;
+};
+
+}  // namespace est30::db::odbc

@@ -1,0 +1,331 @@
+#include "db/odbc/OdbcCursor.h"
+
+#include "db/odbc/OdbcConnection.h"
+#include "db/odbc/OdbcDiagnostics.h"
+#include "db/odbc/OdbcParameters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sqlucode.h>
+
+namespace est30::db::odbc {
+
+namespace {
+
+// Bytes one block of rows may take; a block holds at most kMaxBlock rows.
+constexpr SQLLEN kBlockBytes = 4 * 1024 * 1024;
+constexpr SQLULEN kMaxBlock = 1024;
+// A text or binary column wider than this (or of no declared width) is read piecewise.
+constexpr SQLULEN kMaxBoundWidth = 8000;
+
+bool isLongType(SQLSMALLINT t)
+{
+    return t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || t == SQL_LONGVARBINARY;
+}
+
+QString fromWide(const char* p, SQLLEN bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), static_cast<qsizetype>(bytes / 2));
+}
+
+}  // namespace
+
+FieldType fieldTypeFor(SQLSMALLINT sqlType, SQLSMALLINT scale)
+{
+    switch (sqlType) {
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        return FieldType::DateTime;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT:
+        return FieldType::Integer;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return scale == 0 ? FieldType::Integer : FieldType::Float;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return FieldType::Float;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+const ColumnInfo& OdbcDoneCursor::column(int) const
+{
+    throw DbError(QStringLiteral("The statement returns no columns"));
+}
+
+OdbcCursor::OdbcCursor(std::shared_ptr<OdbcConnection> conn, SQLHSTMT stmt) : conn_(std::move(conn)), stmt_(stmt)
+{
+    try {
+        describe();
+        if (!rowByRow_)
+            bindBlock();
+        pending_ = fetchBlock();
+    } catch (...) {
+        conn_->releaseStatement(stmt_);
+        stmt_ = nullptr;
+        throw;
+    }
+}
+
+OdbcCursor::~OdbcCursor()
+{
+    if (stmt_)
+        conn_->releaseStatement(stmt_);
+}
+
+void OdbcCursor::describe()
+{
+    SQLSMALLINT n = 0;
+    check(SQLNumResultCols(stmt_, &n), SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot read the columns of the result"));
+    columns_.resize(static_cast<size_t>(n));
+    for (SQLSMALLINT i = 0; i < n; ++i) {
+        Column& c = columns_[static_cast<size_t>(i)];
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, scale = 0, nullable = 0;
+        SQLULEN size = 0;
+        check(SQLDescribeColW(stmt_, static_cast<SQLUSMALLINT>(i + 1), name, 256, &nameLength, &sqlType, &size, &scale,
+                              &nullable),
+              SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot describe column %1").arg(i + 1));
+        c.info.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<SQLSMALLINT>(nameLength, 255));
+        c.info.type = fieldTypeFor(sqlType, scale);
+        switch (c.info.type) {
+        case FieldType::Integer:
+            // NUMBER(38) does not fit 64 bits; such columns come as doubles.
+            if ((sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL) && size > 18) {
+                c.fetch = Fetch::Double;
+                c.cType = SQL_C_DOUBLE;
+                c.width = sizeof(double);
+            } else {
+                c.fetch = Fetch::Int64;
+                c.cType = SQL_C_SBIGINT;
+                c.width = sizeof(SQLBIGINT);
+            }
+            break;
+        case FieldType::Float:
+            c.fetch = Fetch::Double;
+            c.cType = SQL_C_DOUBLE;
+            c.width = sizeof(double);
+            break;
+        case FieldType::DateTime:
+            c.fetch = Fetch::Timestamp;
+            c.cType = SQL_C_TYPE_TIMESTAMP;
+            c.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case FieldType::Blob:
+            c.fetch = Fetch::Binary;
+            c.cType = SQL_C_BINARY;
+            c.longData = isLongType(sqlType) || size == 0 || size > kMaxBoundWidth;
+            c.width = c.longData ? 0 : static_cast<SQLLEN>(size);
+            break;
+        default:
+            c.fetch = Fetch::Text;
+            c.cType = SQL_C_WCHAR;
+            c.longData = isLongType(sqlType) || size == 0 || size > kMaxBoundWidth;
+            // A character may take two UTF-16 units; one more for the terminator.
+            c.width = c.longData ? 0 : static_cast<SQLLEN>((size * 2 + 1) * sizeof(SQLWCHAR));
+            break;
+        }
+        if (c.longData)
+            rowByRow_ = true;
+    }
+}
+
+void OdbcCursor::bindBlock()
+{
+    SQLLEN rowWidth = 0;
+    for (const Column& c : columns_)
+        rowWidth += c.width + static_cast<SQLLEN>(sizeof(SQLLEN));
+    SQLULEN wanted = std::clamp<SQLULEN>(static_cast<SQLULEN>(kBlockBytes / std::max<SQLLEN>(rowWidth, 1)), 1, kMaxBlock);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_BIND_BY_COLUMN)), 0);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(wanted)), 0);
+    // The driver may lower the size (01S02); use what it took.
+    SQLULEN taken = 1;
+    if (!succeeded(SQLGetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, &taken, 0, nullptr)) || taken == 0)
+        taken = 1;
+    blockSize_ = taken;
+    status_.assign(blockSize_, SQL_ROW_SUCCESS);
+    check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0), SQL_HANDLE_STMT, stmt_,
+          QStringLiteral("Cannot set up the row status array"));
+    check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT, stmt_,
+          QStringLiteral("Cannot set up the fetched-rows counter"));
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        c.buffer = QByteArray(static_cast<qsizetype>(c.width * static_cast<SQLLEN>(blockSize_)), '\0');
+        c.indicators.assign(blockSize_, 0);
+        check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), c.cType, c.buffer.data(), c.width, c.indicators.data()),
+              SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot bind column %1").arg(c.info.name));
+    }
+}
+
+void OdbcCursor::ensureOpen() const
+{
+    if (!stmt_ || !conn_->holdsStatement(stmt_))
+        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+}
+
+bool OdbcCursor::fetchBlock()
+{
+    if (done_)
+        return false;
+    fetched_ = 0;
+    const SQLRETURN rc = SQLFetch(stmt_);
+    if (rc == SQL_NO_DATA) {
+        done_ = true;
+        return false;
+    }
+    check(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch rows"));
+    row_ = 0;
+    if (rowByRow_) {
+        fetched_ = 1;
+        readRowByGetData();
+        return true;
+    }
+    if (fetched_ == 0) {
+        done_ = true;
+        return false;
+    }
+    for (SQLULEN r = 0; r < fetched_; ++r) {
+        if (status_[r] == SQL_ROW_ERROR)
+            throwDiagnostics(SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch row %1 of a block").arg(r + 1));
+        for (const Column& c : columns_) {
+            const SQLLEN ind = c.indicators[r];
+            // A value wider than its declared column would be cut: refuse rather than show a part.
+            if ((c.fetch == Fetch::Text && ind > c.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)))
+                || (c.fetch == Fetch::Binary && ind > c.width) || ind == SQL_NO_TOTAL)
+                throw DbError(QStringLiteral("A value of column %1 is longer than the column's declared size").arg(c.info.name));
+        }
+    }
+    return true;
+}
+
+bool OdbcCursor::next()
+{
+    ensureOpen();
+    if (pending_) {
+        pending_ = false;
+        return true;
+    }
+    if (done_)
+        return false;
+    if (!rowByRow_ && row_ + 1 < fetched_) {
+        ++row_;
+        return true;
+    }
+    return fetchBlock();
+}
+
+Value OdbcCursor::value(int i) const
+{
+    const size_t k = static_cast<size_t>(i);
+    if (k >= columns_.size() || done_ || fetched_ == 0)
+        return {};
+    if (rowByRow_)
+        return k < rowValues_.size() ? rowValues_[k] : Value();
+    return boundValue(columns_[k], row_);
+}
+
+Value OdbcCursor::boundValue(const Column& c, size_t row) const
+{
+    const SQLLEN ind = c.indicators[row];
+    if (ind == SQL_NULL_DATA)
+        return {};
+    const char* p = c.buffer.constData() + static_cast<qsizetype>(row) * c.width;
+    switch (c.fetch) {
+    case Fetch::Int64: {
+        SQLBIGINT v;
+        std::memcpy(&v, p, sizeof v);
+        return Value::integer(v);
+    }
+    case Fetch::Double: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        if (c.info.type == FieldType::Integer && v == static_cast<double>(static_cast<int64_t>(v)))
+            return Value::integer(static_cast<int64_t>(v));
+        return Value::real(v);
+    }
+    case Fetch::Timestamp: {
+        SQL_TIMESTAMP_STRUCT ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return Value::dateTime(fromTimestamp(ts));
+    }
+    case Fetch::Binary:
+        return Value::blob(QByteArray(p, static_cast<qsizetype>(ind)));
+    case Fetch::Text:
+        return Value::text(fromWide(p, ind));
+    }
+    return {};
+}
+
+void OdbcCursor::readRowByGetData()
+{
+    rowValues_.clear();
+    rowValues_.reserve(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i)
+        rowValues_.push_back(getData(static_cast<int>(i), columns_[i]));
+}
+
+Value OdbcCursor::getData(int i, const Column& c)
+{
+    const auto col = static_cast<SQLUSMALLINT>(i + 1);
+    const QString what = QStringLiteral("Cannot read column %1").arg(c.info.name);
+    SQLLEN ind = 0;
+    switch (c.fetch) {
+    case Fetch::Int64: {
+        SQLBIGINT v = 0;
+        check(SQLGetData(stmt_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, what);
+        return ind == SQL_NULL_DATA ? Value() : Value::integer(v);
+    }
+    case Fetch::Double: {
+        double v = 0;
+        check(SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, what);
+        if (ind == SQL_NULL_DATA)
+            return {};
+        if (c.info.type == FieldType::Integer && v == static_cast<double>(static_cast<int64_t>(v)))
+            return Value::integer(static_cast<int64_t>(v));
+        return Value::real(v);
+    }
+    case Fetch::Timestamp: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        check(SQLGetData(stmt_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, stmt_, what);
+        return ind == SQL_NULL_DATA ? Value() : Value::dateTime(fromTimestamp(ts));
+    }
+    case Fetch::Text:
+    case Fetch::Binary:
+        break;
+    }
+    // Long data comes in pieces; a text piece ends with a terminator the next one overwrites.
+    const bool text = c.fetch == Fetch::Text;
+    const SQLLEN terminator = text ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 0;
+    QByteArray all;
+    QByteArray piece(64 * 1024, '\0');
+    for (;;) {
+        const SQLRETURN rc = SQLGetData(stmt_, col, c.cType, piece.data(), piece.size(), &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt_, what);
+        if (ind == SQL_NULL_DATA)
+            return {};
+        const SQLLEN room = piece.size() - terminator;
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > room);
+        all.append(piece.constData(), static_cast<qsizetype>(more ? room : ind));
+        if (!more)
+            break;
+    }
+    if (text)
+        return Value::text(fromWide(all.constData(), all.size()));
+    return Value::blob(all);
+}
+
+}  // namespace est30::db::odbc
