@@ -1,0 +1,61 @@
+#include "report/window/RunProgress.h"
+
+#include "db/sqlite/SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace est30::report {
+
+RunProgress::RunProgress(QWidget* window, db::Connection& connection, int delayMs,
+                         std::function<void(QProgressDialog&)> onShown)
+    : window_(window), connection_(connection), delayMs_(delayMs), onShown_(std::move(onShown))
+{
+    clock_.start();
+    if (auto* sqlite = dynamic_cast<db::sqlite::SqliteConnection*>(&connection_)) {
+        sqlite->setProgressHandler([this] { return tick(); });
+        watched_ = true;
+    }
+}
+
+RunProgress::~RunProgress()
+{
+    if (watched_) {
+        if (auto* sqlite = dynamic_cast<db::sqlite::SqliteConnection*>(&connection_))
+            sqlite->setProgressHandler({});
+    }
+    delete box_.data();
+}
+
+bool RunProgress::tick()
+{
+    if (cancelled_)
+        return false;
+    if (!box_ && clock_.elapsed() >= delayMs_) {
+        box_ = new QProgressDialog(QStringLiteral("Processando o relatório..."), QStringLiteral("Cancelar"), 0, 0,
+                                   window_);
+        box_->setObjectName(QStringLiteral("ProgressoRelatorio"));
+        box_->setWindowTitle(QStringLiteral("EST30"));
+        box_->setWindowModality(Qt::ApplicationModal);
+        box_->setMinimumDuration(0);
+        box_->setAutoReset(false);
+        box_->setAutoClose(false);
+        // The next tick answers false, and the driver stops the statement.
+        QObject::connect(box_.data(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
+        box_->show();
+        shown_ = true;
+        if (onShown_)
+            onShown_(*box_);
+    }
+    // With the box up the user may press "Cancelar" (the box is modal, so
+    // nothing else takes input); before that the windows only repaint.
+    QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !cancelled_;
+}
+
+bool RunProgress::isCancelError(const QString& message)
+{
+    return message.contains(QStringLiteral("ORA-01013"));
+}
+
+}  // namespace est30::report

@@ -1,0 +1,52 @@
+#pragma once
+// Keeps a long statement under the user's control: while it runs the
+// windows keep painting, and once it has taken longer than the delay a box
+// with "Cancelar" appears. Cancelling makes the statement fail with the
+// server's cancel error (ORA-01013), which the caller ends quietly.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QProgressDialog;
+class QWidget;
+
+namespace est30::db {
+class Connection;
+}
+
+namespace est30::report {
+
+class RunProgress {
+public:
+    // Watches the statements run on `connection` while alive. Drivers
+    // without a progress callback run unwatched.
+    RunProgress(QWidget* window, db::Connection& connection, int delayMs = 1000,
+                std::function<void(QProgressDialog&)> onShown = {});
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    bool cancelled() const { return cancelled_; }
+    bool boxShown() const { return shown_; }
+
+    // The driver's callback: false asks it to stop the statement.
+    bool tick();
+
+    // True for the failure a cancelled statement ends with.
+    static bool isCancelError(const QString& message);
+
+private:
+    QWidget* window_;
+    db::Connection& connection_;
+    int delayMs_;
+    std::function<void(QProgressDialog&)> onShown_;
+    QElapsedTimer clock_;
+    QPointer<QProgressDialog> box_;
+    bool watched_ = false;
+    bool cancelled_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace est30::report
