@@ -46,7 +46,7 @@ std::vector<SQLWCHAR> wide(const QString& s)
     if (state == QLatin1String("IM002"))
         text = QStringLiteral("ODBC data source or driver '%1' not found: register the driver in odbcinst.ini and the DSN in odbc.ini (%2)")
                    .arg(source, server);
-    else if (state == QLatin1String("IM003"))
+    else if (state == QLatin1String("IM003") || server.contains(QLatin1String("Can't open lib")))
         text = QStringLiteral("The ODBC driver of '%1' could not be loaded: check the library path in odbcinst.ini (%2)")
                    .arg(source, server);
     else

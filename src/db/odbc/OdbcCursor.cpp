@@ -124,10 +124,11 @@ void OdbcCursor::describe()
             c.width = sizeof(SQL_TIMESTAMP_STRUCT);
             break;
         case FieldType::Blob:
+            // Blobs (logos) are read whole, piece by piece: drivers report
+            // them with widths that do not bound what they hold.
             c.fetch = Fetch::Binary;
             c.cType = SQL_C_BINARY;
-            c.longData = isLongType(sqlType) || size == 0 || size > kMaxBoundWidth;
-            c.width = c.longData ? 0 : static_cast<SQLLEN>(size);
+            c.longData = true;
             break;
         default:
             c.fetch = Fetch::Text;
@@ -200,11 +201,15 @@ bool OdbcCursor::fetchBlock()
         if (status_[r] == SQL_ROW_ERROR)
             throwDiagnostics(SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch row %1 of a block").arg(r + 1));
         for (const Column& c : columns_) {
+            if (c.fetch != Fetch::Text)
+                continue;
             const SQLLEN ind = c.indicators[r];
-            // A value wider than its declared column would be cut: refuse rather than show a part.
-            if ((c.fetch == Fetch::Text && ind > c.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)))
-                || (c.fetch == Fetch::Binary && ind > c.width) || ind == SQL_NO_TOTAL)
-                throw DbError(QStringLiteral("A value of column %1 is longer than the column's declared size").arg(c.info.name));
+            // Drivers that do not enforce declared widths (SQLite) can hand a
+            // longer value; refuse it rather than show it cut.
+            if (ind == SQL_NO_TOTAL || ind > c.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)))
+                throw DbError(QStringLiteral("A value of column %1 is longer than the %2 characters the server declared for it")
+                                  .arg(c.info.name)
+                                  .arg((c.width / static_cast<SQLLEN>(sizeof(SQLWCHAR)) - 1) / 2));
         }
     }
     return true;
