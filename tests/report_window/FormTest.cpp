@@ -1,0 +1,217 @@
+// The window as the user first sees it: controls, texts, states, tab order,
+// the report type and the date-range clicks, driven with the mouse and keys.
+#include "WindowFixture.h"
+#include "forms/Screenshot.h"
+#include "report/window/DateBox.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace est30;
+using namespace est30::report_window_test;
+using est30::report::DateBox;
+
+namespace {
+
+class ReportWindowForm : public WindowFixture {};
+
+TEST_F(ReportWindowForm, CaptionSizeAndTheBaseToolBar)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("EST30 - Relatório Produção Bloqueada"));
+    EXPECT_EQ(window->size(), QSize(689, 520));
+    EXPECT_TRUE(window->B_Visualiza->isVisible());
+    EXPECT_TRUE(window->B_Imprime->isVisible());
+    EXPECT_TRUE(window->B_Sair->isVisible());
+    EXPECT_FALSE(window->B_Exportar->isVisible());
+    EXPECT_FALSE(window->B_Envia->isVisible());
+}
+
+TEST_F(ReportWindowForm, EveryControlWithItsNameTextAndState)
+{
+    struct Control {
+        const char* name;
+        const char* text;  // label/check box text, or the box's text
+        bool enabled;
+    };
+    const Control controls[] = {
+        {"lblEmpresa", "Empresa", true},
+        {"txtEmpresa", "<Todas>", true},
+        {"lblLinhaProducao", "Linha Produção", true},
+        {"txtLinhaProducao", "<Todas>", true},
+        {"lblDataBloqueio", "Data Bloqueio", true},  // renamed by FormShow
+        {"lblDataProducao", "Data Produção", true},
+        {"lblDataAbate", "Data Abate", true},
+        {"lblCamara", "Câmara", true},
+        {"txtCamara", "<Todas>", true},
+        {"lblEndereco", "Endereço", true},
+        {"txtEndereco", "<Todas>", true},
+        {"Label3", "Pallet", true},
+        {"txtPallet", "<Todas>", true},
+        {"lblOrdemProducao", "Ordem de Produção", true},
+        {"txtOrdemProducao", "<Todos>", true},
+        {"lblOrdemVenda", "Ordem de Venda", true},
+        {"txtOrdemVenda", "<Todos>", true},
+        {"lblDestino", "Mercado Destino", true},
+        {"txtDestino", "<Todos>", true},
+        {"lblRastreabilidade", "Rastreabilidade", true},
+        {"lblSIF", "SIF", true},
+        {"lblSetorResponsavel", "Setor Responsável", true},
+        {"txtSetorResponsavel", "<Todos>", true},
+        {"lblMotivoBloqueio", "Motivo Bloqueio", true},
+        {"txtMotivoBloqueio", "<Todos>", true},
+        {"ckbExibirHistorico", "Exibir Histório Bloqueio/Desbloqueio", true},
+    };
+    for (const Control& c : controls) {
+        QWidget* w = child<QWidget>(QString::fromLatin1(c.name));
+        if (!w)
+            continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
+    }
+    for (const QString& stem : {"Empresa", "LinhaProducao", "Camara", "Endereco", "Pallet", "OrdemProducao",
+                                "OrdemVenda", "Destino", "SetorResponsavel", "MotivoBloqueio"}) {
+        // The focused box shows its value for editing.
+        if (edt(stem)->hasFocus())
+            EXPECT_EQ(edt(stem)->text(), QStringLiteral("0"));
+        else
+            EXPECT_TRUE(edt(stem)->text().isEmpty()) << stem.toStdString();
+        EXPECT_EQ(edt(stem)->Value(), 0) << stem.toStdString();
+        EXPECT_EQ(edt(stem)->Alignment(), controls::TNumEdit::taRightJustify);
+        EXPECT_EQ(edt(stem)->Decimals(), 0);
+        EXPECT_FALSE(edt(stem)->ShowSeparator());
+        EXPECT_NE(child<QToolButton>("btn" + stem), nullptr);
+        EXPECT_EQ(txt(stem)->width(), 322);
+        EXPECT_TRUE(txt(stem)->font().bold());
+    }
+    for (const QString& stem : {"DataBloqueio", "DataProducao", "DataAbate"}) {
+        EXPECT_FALSE(child<QCheckBox>("ckb" + stem)->isChecked());
+        for (const char* end : {"Ini", "Fim"}) {
+            auto* box = child<DateBox>("edt" + stem + end);
+            EXPECT_FALSE(box->isEnabled()) << stem.toStdString() << end;
+            EXPECT_TRUE(box->isEmpty()) << stem.toStdString() << end;
+        }
+    }
+    EXPECT_TRUE(child<QLineEdit>("edtRastreabilidade")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>("edtSIF")->text().isEmpty());
+    EXPECT_FALSE(window->ckbExibirHistorico->isChecked());
+}
+
+TEST_F(ReportWindowForm, TheFormStoresDesbloqueadosAndShowingSelectsBloqueados)
+{
+    report::TF_RProducaoBloqueada hidden(&plant.database());
+    EXPECT_EQ(hidden.tipoRelatorio(), 1);
+    EXPECT_EQ(hidden.lblDataBloqueio->text(), QStringLiteral("Data Bloqueio/Desbloqueio"));
+    EXPECT_EQ(window->tipoRelatorio(), 0);
+    EXPECT_TRUE(window->rbBloqueados->isChecked());
+}
+
+TEST_F(ReportWindowForm, TabWalksTheCriteriaInOrderAndPassesOverTheReportType)
+{
+    // Ticked ranges, so their date boxes take the focus too.
+    for (QCheckBox* c : {window->ckbDataBloqueio, window->ckbDataProducao, window->ckbDataAbate})
+        c->setChecked(true);
+    const QStringList expected = {
+        "edtEmpresa",         "edtLinhaProducao",   "ckbDataBloqueio",     "edtDataBloqueioIni", "edtDataBloqueioFim",
+        "ckbDataProducao",    "edtDataProducaoIni", "edtDataProducaoFim",  "ckbDataAbate",       "edtDataAbateIni",
+        "edtDataAbateFim",    "edtCamara",          "edtEndereco",         "edtPallet",          "edtOrdemProducao",
+        "edtOrdemVenda",      "edtDestino",         "edtRastreabilidade",  "edtSIF",             "edtSetorResponsavel",
+        "edtMotivoBloqueio",  "ckbExibirHistorico",
+    };
+    window->edtEmpresa->setFocus();
+    QStringList walked = {QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(ReportWindowForm, TheReportTypeRenamesTheTwoLabelsOnly)
+{
+    struct Case {
+        QRadioButton* TF_RProducaoBloqueada::*button;
+        const char* data;
+        const char* motivo;
+    };
+    const Case cases[] = {
+        {&TF_RProducaoBloqueada::rbDesbloqueados, "Data Desbloqueio", "Motivo Desbloqueio"},
+        {&TF_RProducaoBloqueada::rbBloqueados, "Data Bloqueio", "Motivo Bloqueio"},
+        {&TF_RProducaoBloqueada::rbDesbloqueados, "Data Desbloqueio", "Motivo Desbloqueio"},
+    };
+    // A reason already described is not checked again.
+    window->txtMotivoBloqueio->setText(QStringLiteral("Aguardando laudo"));
+    for (const Case& c : cases) {
+        QRadioButton* rb = window.get()->*c.button;
+        QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+        EXPECT_EQ(window->lblDataBloqueio->text(), QString::fromUtf8(c.data));
+        EXPECT_EQ(window->lblMotivoBloqueio->text(), QString::fromUtf8(c.motivo));
+        EXPECT_EQ(window->lblDataProducao->text(), QStringLiteral("Data Produção"));
+        EXPECT_EQ(window->txtMotivoBloqueio->text(), QStringLiteral("Aguardando laudo"));
+    }
+    EXPECT_EQ(window->headerSnapshot().lblDataBloqueio, QStringLiteral("Data Desbloqueio"));
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(ReportWindowForm, DateRangeClicksOnTheBoxAndOnTheLabel)
+{
+    enum Click { Box, Label, FillDates };
+    struct Case {
+        const char* name;
+        const char* stem;
+        std::vector<Click> clicks;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"box ticks", "DataBloqueio", {Box}, true},
+        {"label ticks", "DataProducao", {Label}, true},
+        {"label twice unticks", "DataAbate", {Label, Label}, false},
+        {"dates cleared on untick", "DataBloqueio", {Box, FillDates, Box}, false},
+        {"ticked again: empty and enabled", "DataProducao", {Label, FillDates, Label, Label}, true},
+    };
+    for (const Case& c : cases) {
+        const QString stem = QString::fromLatin1(c.stem);
+        auto* check = child<QCheckBox>("ckb" + stem);
+        auto* label = child<QLabel>("lbl" + stem);
+        auto* ini = child<DateBox>("edt" + stem + "Ini");
+        auto* fim = child<DateBox>("edt" + stem + "Fim");
+        check->setChecked(false);
+        window->edtEmpresa->setFocus();
+        for (Click click : c.clicks) {
+            if (click == Box)
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+            else if (click == Label)
+                QTest::mouseClick(label, Qt::LeftButton);
+            else {
+                ini->setDate(QDate(2024, 12, 1));
+                fim->setDate(QDate(2024, 12, 31));
+            }
+        }
+        EXPECT_EQ(check->isChecked(), c.ticked) << c.name;
+        EXPECT_EQ(ini->isEnabled(), c.ticked) << c.name;
+        EXPECT_EQ(fim->isEnabled(), c.ticked) << c.name;
+        EXPECT_TRUE(ini->isEmpty()) << c.name;
+        EXPECT_TRUE(fim->isEmpty()) << c.name;
+        if (c.ticked) {
+            EXPECT_EQ(QApplication::focusWidget(), ini) << c.name;
+        }
+    }
+}
+
+TEST_F(ReportWindowForm, Screenshot)
+{
+    window->edtCamara->setText(QStringLiteral("12"));
+    window->txtCamara->setText(QStringLiteral("Congelados - 12"));
+    window->ckbDataProducao->setChecked(true);
+    window->edtDataProducaoIni->setDate(QDate(2024, 12, 1));
+    window->edtDataProducaoFim->setDate(QDate(2024, 12, 31));
+    const QString path = forms::saveScreenshot(window.get(), QStringLiteral(EST30_BINARY_DIR "/report_window.png"));
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+}
+
+}  // namespace
