@@ -1,0 +1,93 @@
+// The three entry points a host looks up by name. Nothing ever leaves them:
+// a failure is shown to the user and the call returns.
+#include "forms/ExceptionHook.h"
+#include "forms/MessageDialog.h"
+#include "host/ModuleApplication.h"
+
+#include <QApplication>
+
+#include <cstdint>
+
+#define EST30_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using est30::host::ModuleApplication;
+
+QApplication* g_ownApp = nullptr;
+
+// Qt work needs a QApplication: the host's when it has one, else our own.
+ModuleApplication* module()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "est30";
+        static char* argv[] = {name, nullptr};
+        g_ownApp = new QApplication(argc, argv);
+    }
+    ModuleApplication* app = ModuleApplication::create();
+    if (!app->started() && app->state() != est30::host::ModuleState::Finalised)
+        app->startUp();
+    return app;
+}
+
+template <typename F>
+void guardedExport(F&& f) noexcept
+{
+    try {
+        try {
+            f();
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!est30::forms::isSilentAbort(error))
+                est30::forms::MessageDialog::error(est30::forms::exceptionText(error));
+        }
+    } catch (...) {
+        // Showing the failure failed too; the host must still go on.
+    }
+}
+
+__attribute__((constructor)) void est30Load()
+{
+    // Start-up inside the load only when the host already runs Qt widgets;
+    // otherwise the first export does it.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        guardedExport([] { module(); });
+}
+
+__attribute__((destructor)) void est30Unload()
+{
+    // Never touch Qt once the application object is gone.
+    if (!QCoreApplication::instance())
+        return;
+    try {
+        ModuleApplication::destroy();
+        delete g_ownApp;
+        g_ownApp = nullptr;
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+EST30_EXPORT void DBSync(int32_t, void* handle, int32_t)
+{
+    guardedExport([handle] { module()->DBSync(handle); });
+}
+
+EST30_EXPORT void Ex_F_RProducaoBloqueada(int32_t, uint8_t modal)
+{
+    guardedExport([modal] { module()->openReport(modal != 0); });
+}
+
+EST30_EXPORT void LibExit()
+{
+    guardedExport([] {
+        ModuleApplication* app = ModuleApplication::instance();
+        if (!app) {
+            // Nothing was started: only the state changes.
+            app = ModuleApplication::create();
+        }
+        app->LibExit();
+    });
+}

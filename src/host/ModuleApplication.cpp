@@ -1,0 +1,207 @@
+#include "host/ModuleApplication.h"
+
+#include "data/DataModuleLibrary.h"
+#include "data/U_KRELO.h"
+#include "errors/ModalRunner.h"
+#include "errors/TF_Erro.h"
+#include "forms/ExceptionHook.h"
+#include "forms/MessageDialog.h"
+#include "host/ClockCheck.h"
+#include "host/ReportWindowFactory.h"
+#include "host/SessionSync.h"
+#include "host/SharedWindows.h"
+#include "i18n/LanguageDispatcher.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+namespace est30::host {
+
+namespace {
+ModuleApplication* g_instance = nullptr;
+}
+
+ModuleApplication::ModuleApplication()
+{
+    setObjectName(QStringLiteral("est30_module"));
+    localClock = relogioLocal;
+    publish();
+}
+
+ModuleApplication::~ModuleApplication()
+{
+    // Modeless report windows go with the module; the shared ones are
+    // normally gone already (LibExit).
+    for (const QPointer<QDialog>& w : reportWindows_)
+        delete w.data();
+    reportWindows_.clear();
+    destruirJanelasCompartilhadas();
+    delete data::DataModule_Library;
+    data::DataModule_Library = nullptr;
+    delete mainWindow_.data();
+    forms::setExceptionHook({});
+}
+
+ModuleApplication* ModuleApplication::instance()
+{
+    return g_instance;
+}
+
+ModuleApplication* ModuleApplication::create()
+{
+    if (!g_instance)
+        g_instance = new ModuleApplication();
+    return g_instance;
+}
+
+void ModuleApplication::destroy()
+{
+    ModuleApplication* app = g_instance;
+    g_instance = nullptr;
+    delete app;
+}
+
+void ModuleApplication::startUp()
+{
+    if (started_)
+        return;
+    started_ = true;
+    criarJanelasCompartilhadas();
+    data::DataModule_Library = new data::TDataModule_Library();
+    siLangDispatcher_Main = std::make_unique<i18n::LanguageDispatcher>();
+    shortDateFormat_ = QStringLiteral("dd/mm/yyyy");
+    publish();
+}
+
+void ModuleApplication::ensureMainWindow()
+{
+    if (!mainWindow_) {
+        mainWindow_ = new QWidget();
+        mainWindow_->setObjectName(QStringLiteral("est30_main"));
+        mainWindow_->hide();
+    }
+}
+
+void ModuleApplication::DBSync(void* handle)
+{
+    if (state_ == ModuleState::Finalised) {
+        forms::MessageDialog::warning(kDepoisDoLibExit);
+        return;
+    }
+    ensureMainWindow();
+    forms::setExceptionHook([](std::exception_ptr e) {
+        if (errors::F_Erro)
+            errors::F_Erro->Translate(nullptr, e);
+        else
+            forms::showPlainError(e);
+    });
+    db::Database& database = data::DataModule_Library->Database1;
+    struct Publish {
+        ModuleApplication* self;
+        ~Publish() { self->publish(); }
+    } publishOnExit{this};
+    database.CloseDataSets();
+    database.Close();
+    database.setHandle(handle);
+    state_ = ModuleState::Synchronised;
+    const QString params = LeParametrosSessao();
+    database.setHandle(nullptr);
+    database.setParamsText(params);
+    database.setHandle(handle);
+    siLangDispatcher_Main->SetActiveLanguage(idiomaDosParametros(database));
+}
+
+void ModuleApplication::openReport(bool modal)
+{
+    if (state_ == ModuleState::Finalised) {
+        forms::MessageDialog::warning(kDepoisDoLibExit);
+        return;
+    }
+    if (state_ != ModuleState::Synchronised) {
+        forms::MessageDialog::warning(kAntesDoDBSync);
+        return;
+    }
+    QPointer<QDialog> janela = reportWindowFactory()(nullptr);
+    if (!janela)
+        return;
+    reportWindows_.append(janela);
+    publish();
+    double servidor = 0;
+    try {
+        servidor = data::GetDataServidor();
+    } catch (...) {
+        delete janela.data();
+        publish();
+        throw;
+    }
+    if (!modal) {
+        janela->show();
+        return;
+    }
+    struct Destroy {
+        ModuleApplication* self;
+        QPointer<QDialog>& w;
+        ~Destroy()
+        {
+            delete w.data();
+            self->publish();
+        }
+    } destroyOnExit{this, janela};
+    if (!relogioDentroDaTolerancia(servidor, localClock()))
+        forms::MessageDialog::show(forms::MsgType::Warning, kRelogioDiferente, {forms::MsgButton::OK});
+    else
+        errors::runModal(*janela);
+}
+
+void ModuleApplication::LibExit()
+{
+    if (state_ == ModuleState::Finalised)
+        return;
+    destruirJanelasCompartilhadas();
+    data::TDataModule_Library* dm = data::DataModule_Library;
+    data::DataModule_Library = nullptr;
+    delete dm;
+    state_ = ModuleState::Finalised;
+    publish();
+}
+
+int ModuleApplication::language() const
+{
+    return siLangDispatcher_Main ? siLangDispatcher_Main->ActiveLanguage() : 1;
+}
+
+QString ModuleApplication::parameters() const
+{
+    if (!data::DataModule_Library)
+        return {};
+    return data::DataModule_Library->Database1.Params().join(QStringLiteral("\r\n"));
+}
+
+int ModuleApplication::reportWindowCount() const
+{
+    int n = 0;
+    for (const QPointer<QDialog>& w : reportWindows_)
+        n += !w.isNull();
+    return n;
+}
+
+void ModuleApplication::publish()
+{
+    setProperty("state", stateName(state_));
+    setProperty("language", language());
+    setProperty("parameters", parameters());
+    setProperty("reportWindows", reportWindowCount());
+    setProperty("sharedWindows", janelasCompartilhadasVivas());
+    // The same on the application object, where a host can read them
+    // without any export of ours.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->setProperty("est30_state", property("state"));
+        app->setProperty("est30_language", property("language"));
+        app->setProperty("est30_parameters", property("parameters"));
+        app->setProperty("est30_reportWindows", property("reportWindows"));
+        app->setProperty("est30_sharedWindows", property("sharedWindows"));
+    }
+}
+
+}  // namespace est30::host
