@@ -1,0 +1,104 @@
+#include "ErrorsFixture.h"
+
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "reporting/PdfDevice.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace est30;
+using est30::testing::ErrorsFixture;
+
+namespace {
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString longDescription()
+{
+    QString text;
+    for (int i = 1; text.size() <= 320; ++i)
+        text += QStringLiteral("palavra%1 ").arg(i);
+    return text + QStringLiteral("FIMDOTEXTO");
+}
+
+}  // namespace
+
+class InconsistenciaTest : public ErrorsFixture {
+protected:
+    void registrar()
+    {
+        pendente(1, "10/12/2024", 501, "NF Entrada", "000123", longDescription());
+        pendente(1, "11/12/2024", 502, "NF Saída", "000124", "Centro de custo inativo.");
+        db.runScript("BEGIN KRELO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
+    }
+};
+
+TEST_F(InconsistenciaTest, GridCutsTheDescriptionAndCountsTheRows)
+{
+    registrar();
+    errors::TF_ProcessarContabilizacaoInconsistencia w;
+    ASSERT_EQ(w.cxGrid1->rowCount(), 2);
+    EXPECT_EQ(w.lblTotal->text(), "Total:2");
+    EXPECT_EQ(w.cxGrid1->item(0, 5)->text(), longDescription().left(250));
+    EXPECT_EQ(w.cxGrid1->item(1, 3)->text(), "NF Saída");
+    const QStringList captions = {"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
+    for (int c = 0; c < captions.size(); ++c)
+        EXPECT_EQ(w.cxGrid1->horizontalHeaderItem(c)->text(), captions[c]);
+    EXPECT_EQ(w.windowTitle(), "Inconsistências Contábeis");
+}
+
+TEST(InconsistenciaTotal, ThousandsAreGrouped)
+{
+    const struct {
+        int n;
+        const char* text;
+    } cases[] = {{0, "Total:0"}, {3, "Total:3"}, {1234, "Total:1.234"}, {1234567, "Total:1.234.567"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(errors::textoTotal(c.n), c.text);
+}
+
+TEST_F(InconsistenciaTest, HeaderLinesFollowTheCurrentCompanyAndServerDate)
+{
+    const struct {
+        int empresa;
+        const char* line;
+    } cases[] = {{1, "FRIGORíFICO BOI GORDO LTDA"}, {0, "<Todas>"}};
+    const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const auto& c : cases) {
+        db.runScript(QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(%1); END;").arg(c.empresa));
+        errors::TF_ProcessarContabilizacaoInconsistencia w;
+        EXPECT_EQ(w.sEmpresaContabil, QString::fromUtf8(c.line));
+        EXPECT_EQ(w.sPeriodoContabil, hoje + " a " + hoje);
+    }
+}
+
+TEST_F(InconsistenciaTest, PrintedReportCarriesTheWholeDescription)
+{
+    registrar();
+    errors::TF_ProcessarContabilizacaoInconsistencia w;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("inconsistencias.pdf");
+    ASSERT_GE(reporting::exportPdf(*w.Relatorio, path), 1);
+    const QString text = pdfText(path);
+    const QString flat = text.simplified();
+    EXPECT_TRUE(text.contains("Relação Inconsistências Contabilização")) << qPrintable(text);
+    EXPECT_TRUE(flat.contains("Empresa: FRIGORíFICO BOI GORDO LTDA")) << qPrintable(text);
+    EXPECT_TRUE(flat.contains("Período: " + w.sPeriodoContabil)) << qPrintable(text);
+    EXPECT_TRUE(text.contains("10/12/2024"));
+    EXPECT_TRUE(text.contains("NF Saída"));
+    // Wrapped over several lines, nothing cut: the last word is there and no
+    // word is split.
+    EXPECT_TRUE(text.contains("FIMDOTEXTO")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("palavra30 ") || text.contains("palavra30\n"));
+    EXPECT_TRUE(text.contains("Krelo - Sistemas Corporativos - RB"));
+    EXPECT_TRUE(flat.contains("Pag.: 1"));
+}

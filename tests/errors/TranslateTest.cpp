@@ -1,0 +1,142 @@
+#include "ErrorsFixture.h"
+
+#include "errors/TF_Erro.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/MessageDialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace est30;
+using est30::testing::ErrorsFixture;
+
+namespace {
+
+std::exception_ptr failure(const QString& text)
+{
+    return std::make_exception_ptr(std::runtime_error(text.toStdString()));
+}
+
+}  // namespace
+
+class TranslateTest : public ErrorsFixture {
+protected:
+    errors::TF_Erro window;
+};
+
+TEST_F(TranslateTest, OrdinaryFailuresShowTheServersMessage)
+{
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"ORA-01400: cannot insert NULL into (\"KRELO_PCP\".\"LOTE\".\"CODIGO\")", "Um campo obrigatório não foi informado."},
+        // Only the exact upper-case marker means accounting.
+        {"ORA-20001: ctb_online: lançamento sem conta contábil", "ctb_online: lançamento sem conta contábil"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        window.Translate(nullptr, failure(QString::fromUtf8(c.raw)));
+        ASSERT_EQ(shown.size(), 1u) << c.raw;
+        EXPECT_EQ(shown[0], "F_Erro");
+        EXPECT_EQ(window.Memo1->toPlainText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(window.sMensagemTecnica, QString::fromUtf8(c.raw));
+    }
+}
+
+TEST_F(TranslateTest, CopyBeforeAnyFailureHasTheHeadingsOnly)
+{
+    window.Copiarinformaestcnicas1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "****** Mensagem Exibida ******\r\n\r\n\r\n****** Mensagem Técnica ******\r\n\r\n");
+}
+
+TEST_F(TranslateTest, CopyReportsTheLastOfTwoFailures)
+{
+    window.Translate(nullptr, failure("ORA-01400: primeira"));
+    window.Translate(nullptr, failure("ORA-00001: unique constraint (KRELO.PK_LOTE) violated"));
+    window.Copiarinformaestcnicas1->trigger();
+    const QString memo = window.Memo1->toPlainText();
+    EXPECT_FALSE(memo.contains("obrigatório"));
+    EXPECT_TRUE(memo.startsWith("Registro duplicado"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "****** Mensagem Exibida ******\r\n" + memo + "\r\n\r\n****** Mensagem Técnica ******\r\n"
+                  "ORA-00001: unique constraint (KRELO.PK_LOTE) violated\r\n");
+}
+
+TEST_F(TranslateTest, UntranslatableFailureShowsTheRawText)
+{
+    // The connection is gone: the server cannot be asked, the user still
+    // reads what happened and nothing propagates.
+    db.database().setHandle(nullptr);
+    EXPECT_NO_THROW(window.Translate(nullptr, failure("ORA-03113: end-of-file on communication channel")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(window.Memo1->toPlainText(), "ORA-03113: end-of-file on communication channel");
+}
+
+TEST_F(TranslateTest, EnterInTheMessageAndTheOkButtonCloseTheWindow)
+{
+    const std::vector<std::function<void(errors::TF_Erro&)>> closers = {
+        [](errors::TF_Erro& w) { QTest::keyClick(w.Memo1, Qt::Key_Return); },
+        [](errors::TF_Erro& w) { QTest::mouseClick(w.SpeedButton1, Qt::LeftButton); },
+    };
+    for (const auto& close : closers) {
+        int result = -1;
+        onShow = [&](QDialog& d) {
+            d.show();
+            close(window);
+            result = d.result();
+            const bool visible = d.isVisible();
+            d.hide();
+            return visible ? -1 : result;
+        };
+        window.Translate(nullptr, failure("ORA-01400: x"));
+        EXPECT_EQ(result, QDialog::Accepted);
+    }
+}
+
+TEST_F(TranslateTest, AccountingFailureListsTheRecordedInconsistenciesThenClearsThem)
+{
+    pendente(1, "10/12/2024", 501, "NF Entrada", "000123", "Conta contábil não encontrada para o CFOP 1102.");
+    pendente(1, "09/12/2024", 502, "NF Saída", "000124", "Centro de custo inativo.");
+    pendente(2, "10/12/2024", 503, "Apontamento", "A-9", "Histórico padrão ausente.");
+    window.Memo1->setPlainText("anterior");
+    window.sMensagemTecnica = "anterior";
+
+    QString total;
+    int rows = -1;
+    QString firstDate;
+    onShow = [&](QDialog& d) {
+        auto& w = dynamic_cast<errors::TF_ProcessarContabilizacaoInconsistencia&>(d);
+        total = w.lblTotal->text();
+        rows = w.cxGrid1->rowCount();
+        firstDate = w.cxGrid1->item(0, 1)->text();
+        return int(QDialog::Accepted);
+    };
+    window.Translate(nullptr, failure("ORA-20100: CTB_ONLINE: lote contábil rejeitado"));
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "F_ProcessarContabilizacaoInconsistencia");
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(total, "Total:3");
+    EXPECT_EQ(firstDate, "09/12/2024");  // ordered by date, then kind
+    EXPECT_EQ(count("krelo_fis.inconsistencia_contabilizacao"), 0);
+    EXPECT_EQ(count("krelo_fis.inconsistencia_pendente"), 0);
+    // The exception window itself stays as it was.
+    EXPECT_EQ(window.Memo1->toPlainText(), "anterior");
+    EXPECT_EQ(window.sMensagemTecnica, "anterior");
+}
+
+TEST_F(TranslateTest, AccountingFailureWithNothingRecordedShowsNothing)
+{
+    window.Translate(nullptr, failure("CTB_ONLINE"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(count("krelo_fis.inconsistencia_contabilizacao"), 0);
+}
