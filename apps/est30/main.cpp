@@ -4,6 +4,7 @@
 #include "ReportCommand.h"
 #include "SqlCommand.h"
 #include "db/DbError.h"
+#include "db/odbc/OdbcDriver.h"
 #include "server/EmbeddedKrelo.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     }
     const QString command = args.takeFirst();
     est30::server::installEmbeddedServer();
+    est30::db::odbc::registerOdbcDriver();
     try {
         if (command == QLatin1String("sql"))
             return est30::tool::runSqlCommand(args, out, err);

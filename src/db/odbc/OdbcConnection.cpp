@@ -114,8 +114,8 @@ void OdbcConnection::close()
 
 void OdbcConnection::interrupt()
 {
-    if (running_)
-        SQLCancel(running_);
+    if (SQLHSTMT s = running_.load())
+        SQLCancel(s);
 }
 
 void OdbcConnection::releaseStatement(SQLHSTMT stmt)

@@ -4,6 +4,7 @@
 #include "db/Driver.h"
 #include "db/Session.h"
 
+#include <atomic>
 #include <memory>
 #include <sql.h>
 #include <unordered_set>
@@ -42,7 +43,7 @@ private:
     SQLHDBC dbc_ = nullptr;
     bool owned_ = true;
     std::unordered_set<SQLHSTMT> statements_;
-    SQLHSTMT running_ = nullptr;
+    std::atomic<SQLHSTMT> running_{nullptr};  // interrupt() may come from another thread
 };
 
 }  // namespace est30::db::odbc
