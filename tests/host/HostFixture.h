@@ -1,0 +1,45 @@
+#pragma once
+// The host's side of a session: a real database connection the host opened
+// (its own "Host_DB" component, so the module's "Data_Base" is the only one
+// of that name) and the session rows it writes before DBSync.
+#include "TestDatabase.h"
+#include "db/Query.h"
+
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace est30::testing {
+
+struct SessionRow {
+    QString name;
+    std::optional<QString> value;  // nullopt: NULL
+    int order;
+};
+
+inline void writeSessionRows(db::Database& database, const std::vector<SessionRow>& rows)
+{
+    db::Query q(&database);
+    q.setText(QStringLiteral("insert into krelo.krelo_session (name, c_value, n_value) values (:n, :c, :o)"));
+    for (const SessionRow& r : rows) {
+        q.bindText(QStringLiteral("n"), r.name);
+        if (r.value)
+            q.bindText(QStringLiteral("c"), *r.value);
+        else
+            q.bindNull(QStringLiteral("c"), db::FieldType::String);
+        q.bindInteger(QStringLiteral("o"), r.order);
+        q.ExecSQL();
+    }
+}
+
+inline int countSessionRows(db::Database& database, const QString& pattern = QStringLiteral("%"))
+{
+    db::Query q(&database);
+    q.setText(QStringLiteral("select count(*) n from krelo.krelo_session where name like :p"));
+    q.bindText(QStringLiteral("p"), pattern);
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
+}  // namespace est30::testing

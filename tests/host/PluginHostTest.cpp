@@ -1,0 +1,193 @@
+// A test host: it loads the built libest30.so with dlopen, as the ERP does,
+// writes its session rows, calls the three entry points in every order and
+// reads what the module publishes on the application object.
+#include "HostFixture.h"
+#include "QtTestApp.h"
+
+#include "db/sqlite/SqliteConnection.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using namespace est30;
+namespace t = est30::testing;
+using est30::testing::SessionRow;
+
+namespace {
+
+using DBSyncFn = void (*)(int32_t, void*, int32_t);
+using ReportFn = void (*)(int32_t, uint8_t);
+using ExitFn = void (*)();
+
+// Answers every modal window the module opens: records its caption and
+// text, then closes it. Runs from the event loop the modal window spins.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            QString text = w->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                text += " | " + box->text();
+            seen << text;
+            w->close();
+        });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+class Plugin {
+public:
+    Plugin()
+    {
+        lib_ = dlopen(EST30_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!lib_)
+            return;
+        dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib_, "DBSync"));
+        report = reinterpret_cast<ReportFn>(dlsym(lib_, "Ex_F_RProducaoBloqueada"));
+        libExit = reinterpret_cast<ExitFn>(dlsym(lib_, "LibExit"));
+    }
+    ~Plugin()
+    {
+        if (lib_)
+            dlclose(lib_);
+    }
+    bool loaded() const { return lib_ && dbSync && report && libExit; }
+
+    DBSyncFn dbSync = nullptr;
+    ReportFn report = nullptr;
+    ExitFn libExit = nullptr;
+
+private:
+    void* lib_ = nullptr;
+};
+
+QString published(const char* name)
+{
+    return qApp->property(name).toString();
+}
+
+int reportWindowsOnScreen()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->windowTitle() == "EST30 - Relatório Produção Bloqueada";
+    return n;
+}
+
+class PluginHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { est30::testing::qtApp(); }
+    void* handle() { return db.sharedConnection().get(); }
+    void moveServerClock(double days)
+    {
+        static_cast<db::sqlite::SqliteConnection&>(db.connection()).state().clockOffsetDays = days;
+    }
+
+    est30::testing::TestDatabase db{QStringLiteral("TESTE"), QStringLiteral("Host_DB")};
+};
+
+TEST_F(PluginHostTest, ExportsInTheHostsOrder)
+{
+    Plugin plugin;
+    ASSERT_TRUE(plugin.loaded()) << dlerror();
+    EXPECT_EQ(published("est30_state"), "Loaded");
+    EXPECT_EQ(published("est30_sharedWindows"), "5");
+
+    est30::testing::writeSessionRows(db.database(), {{"*BDE*LANGUAGE", QString("3"), 2},
+                                             {"*BDE*DEFAULT COMPANY", QString("1"), 1},
+                                             {"*BDE*USER NAME", QString("TESTE"), 3}});
+    plugin.dbSync(0, handle(), 0);
+    EXPECT_EQ(published("est30_state"), "Synchronised");
+    EXPECT_EQ(published("est30_language"), "3");
+    EXPECT_EQ(published("est30_parameters"), "DEFAULT COMPANY=1\r\nLANGUAGE=3\r\nUSER NAME=TESTE");
+    EXPECT_EQ(est30::testing::countSessionRows(db.database()), 0);
+
+    {
+        ModalCloser closer;
+        plugin.report(0, 1);  // shown modally, closed by the closer
+        EXPECT_EQ(closer.seen, QStringList({"EST30 - Relatório Produção Bloqueada"}));
+    }
+    EXPECT_EQ(published("est30_reportWindows"), "0");
+
+    plugin.report(0, 0);
+    plugin.report(0, 0);
+    EXPECT_EQ(published("est30_reportWindows"), "2");
+    EXPECT_EQ(reportWindowsOnScreen(), 2);
+
+    // Reconnected host, no new rows: empty list, language back to 1.
+    plugin.dbSync(0, handle(), 0);
+    EXPECT_EQ(published("est30_parameters"), "");
+    EXPECT_EQ(published("est30_language"), "1");
+
+    plugin.libExit();
+    EXPECT_EQ(published("est30_state"), "Finalised");
+    EXPECT_EQ(published("est30_sharedWindows"), "0");
+    EXPECT_EQ(reportWindowsOnScreen(), 2);  // modeless windows stay until unload
+    plugin.libExit();
+    EXPECT_EQ(published("est30_state"), "Finalised");
+}
+
+TEST_F(PluginHostTest, ModalClockCheckAtItsEdges)
+{
+    Plugin plugin;
+    ASSERT_TRUE(plugin.loaded()) << dlerror();
+    plugin.dbSync(0, handle(), 0);
+    const struct {
+        const char* name;
+        double offsetMinutes;
+        const char* seen;
+    } cases[] = {
+        {"ahead_2h59", 179, "EST30 - Relatório Produção Bloqueada"},
+        {"behind_2h59", -179, "EST30 - Relatório Produção Bloqueada"},
+        {"ahead_3h01", 181, "| Data/hora do servidor é muito diferente do computador local."},
+        {"behind_3h01", -181, "| Data/hora do servidor é muito diferente do computador local."},
+    };
+    for (const auto& c : cases) {
+        moveServerClock(c.offsetMinutes / 1440.0);
+        ModalCloser closer;
+        plugin.report(0, 1);
+        ASSERT_EQ(closer.seen.size(), 1) << c.name;
+        EXPECT_TRUE(closer.seen[0].endsWith(QString::fromUtf8(c.seen))) << c.name << ": " << qPrintable(closer.seen[0]);
+        EXPECT_EQ(published("est30_reportWindows"), "0") << c.name;
+    }
+    // Modeless: no comparison at all.
+    moveServerClock(4);
+    plugin.report(0, 0);
+    EXPECT_EQ(published("est30_reportWindows"), "1");
+    plugin.libExit();
+}
+
+TEST_F(PluginHostTest, CallsOutOfOrderShowAMessageAndReturn)
+{
+    Plugin plugin;
+    ASSERT_TRUE(plugin.loaded()) << dlerror();
+    ModalCloser closer;
+    plugin.report(0, 1);                   // before DBSync
+    int notAConnection = 0;
+    plugin.dbSync(0, &notAConnection, 0);  // a handle the data layer does not know
+    EXPECT_EQ(published("est30_state"), "Loaded");
+    plugin.libExit();                      // load then exit: no server touched
+    plugin.dbSync(0, handle(), 0);         // after LibExit
+    plugin.report(0, 0);
+    ASSERT_EQ(closer.seen.size(), 4) << qPrintable(closer.seen.join("\n"));
+    EXPECT_TRUE(closer.seen[0].contains("DBSync"));
+    EXPECT_TRUE(closer.seen[2].contains("LibExit"));
+    EXPECT_TRUE(closer.seen[3].contains("LibExit"));
+    EXPECT_EQ(published("est30_state"), "Finalised");
+    EXPECT_EQ(published("est30_reportWindows"), "0");
+}
+
+}  // namespace
