@@ -131,6 +131,8 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
     SQLHSTMT stmt = nullptr;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_, QStringLiteral("Cannot allocate an ODBC statement"));
     statements_.insert(stmt);
+    // The text goes to the server as written: no ODBC escape rewriting.
+    SQLSetStmtAttr(stmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_NOSCAN_ON)), 0);
     try {
         OdbcParameters params(bound.values);
         params.bind(stmt);
