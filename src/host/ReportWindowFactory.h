@@ -16,7 +16,10 @@ using ReportWindowFactory = std::function<QDialog*(QWidget* owner)>;
 // The factory in use; replaceable (tests, and until the real window is wired).
 ReportWindowFactory& reportWindowFactory();
 
-// A plain window with the report's caption.
+// The EST30 criteria window over the data module's connection.
+QDialog* criarJanelaRelatorio(QWidget* owner);
+
+// A plain window with the report's caption (builds without the report window).
 QDialog* criarJanelaProvisoria(QWidget* owner);
 
 }  // namespace est30::host
