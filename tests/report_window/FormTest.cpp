@@ -215,3 +215,28 @@ TEST_F(ReportWindowForm, Screenshot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportWindowForm, DatesAreTypedIntoTheEmptyBoxes)
+{
+    struct Case {
+        const char* typed;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"01/12/2024", QDate(2024, 12, 1)},
+        {"31122024", QDate(2024, 12, 31)},
+    };
+    QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);
+    for (const Case& c : cases) {
+        window->edtDataAbateIni->clear();
+        window->edtDataAbateIni->setFocus();
+        QTest::keyClicks(window->edtDataAbateIni, QString::fromLatin1(c.typed));
+        QTest::keyClick(window->edtDataAbateIni, Qt::Key_Tab);
+        EXPECT_EQ(window->edtDataAbateIni->value(), std::optional<QDate>(c.expected)) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), window->edtDataAbateFim) << c.typed;
+    }
+}
+
+}  // namespace

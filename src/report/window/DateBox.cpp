@@ -2,41 +2,34 @@
 
 namespace est30::report {
 
-QDate DateBox::emptyDate()
-{
-    return QDate(1752, 9, 14);
+namespace {
+const QString kFormat = QStringLiteral("dd/MM/yyyy");
 }
 
 DateBox::DateBox(QWidget* parent)
-    : QDateEdit(parent)
+    : QLineEdit(parent)
 {
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setCalendarPopup(false);
-    setMinimumDate(emptyDate());
-    setSpecialValueText(QStringLiteral(" "));  // shown at the minimum: blank
+    setInputMask(QStringLiteral("99/99/9999;_"));
     clear();
-}
-
-void DateBox::clear()
-{
-    setDate(emptyDate());
-}
-
-bool DateBox::isEmpty() const
-{
-    return date() == emptyDate();
 }
 
 std::optional<QDate> DateBox::value() const
 {
-    if (isEmpty())
+    const QDate d = QDate::fromString(text(), kFormat);
+    if (!d.isValid())
         return std::nullopt;
-    return date();
+    return d;
+}
+
+void DateBox::setDate(const QDate& date)
+{
+    setText(date.toString(kFormat));
 }
 
 QString DateBox::dateText() const
 {
-    return isEmpty() ? QString() : date().toString(QStringLiteral("dd/MM/yyyy"));
+    const auto d = value();
+    return d ? d->toString(kFormat) : QString();
 }
 
 }  // namespace est30::report

@@ -1,27 +1,24 @@
 #pragma once
-// A date-only box with masked input that can be empty: the box's minimum
-// date stands for "no date" and paints as blank.
+// A date-only box with masked input (dd/mm/yyyy) that can be empty, as the
+// criteria's date ranges need; a text that is no valid date counts as missing.
 #include <QDate>
-#include <QDateEdit>
+#include <QLineEdit>
 
 #include <optional>
 
 namespace est30::report {
 
-class DateBox : public QDateEdit {
+class DateBox : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit DateBox(QWidget* parent = nullptr);
 
-    void clear() override;
-    bool isEmpty() const;
+    bool isEmpty() const { return !value().has_value(); }
     std::optional<QDate> value() const;
+    void setDate(const QDate& date);
     // dd/mm/yyyy, or empty.
     QString dateText() const;
-
-private:
-    static QDate emptyDate();
 };
 
 }  // namespace est30::report
