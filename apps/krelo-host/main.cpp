@@ -1,0 +1,124 @@
+// krelo-host: plays the ERP host of the EST30 module.
+#include "HostOptions.h"
+#include "HostWindow.h"
+#include "PluginLibrary.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "forms/Screenshot.h"
+#include "server/EmbeddedKrelo.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kTituloRelatorio = QStringLiteral("EST30 - Relatório Produção Bloqueada");
+
+// The rows the module reads at DBSync. The password is never written there.
+void writeSessionRows(est30::db::Database& db, const HostOptions& o, int language)
+{
+    est30::db::Query q(&db);
+    q.setText(QStringLiteral("delete krelo.krelo_session where name like '*BDE*%'"));
+    q.ExecSQL();
+    q.setText(QStringLiteral("insert into krelo.krelo_session (name, c_value, n_value) values (:n, :c, :o)"));
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("SERVER NAME"), QFileInfo(o.db).absoluteFilePath()},
+        {QStringLiteral("USER NAME"), o.user},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(o.company)},
+        {QStringLiteral("LANGUAGE"), QString::number(language)},
+    };
+    int order = 0;
+    for (const auto& [name, value] : rows) {
+        q.bindText(QStringLiteral("n"), QStringLiteral("*BDE*") + name);
+        q.bindText(QStringLiteral("c"), value);
+        q.bindInteger(QStringLiteral("o"), ++order);
+        q.ExecSQL();
+    }
+}
+
+QWidget* reportWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == kTituloRelatorio)
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const HostOptions o = HostOptions::parse(app.arguments());
+    if (!o.error.isEmpty()) {
+        std::fprintf(stderr, "krelo-host: %s\n", qPrintable(o.error));
+        return 2;
+    }
+    if (!QFileInfo::exists(o.db)) {
+        std::fprintf(stderr, "krelo-host: no database at %s (./run builds the demo plant)\n", qPrintable(o.db));
+        return 1;
+    }
+
+    est30::server::installEmbeddedServer();
+    std::shared_ptr<est30::db::Connection> connection;
+    auto hostDb = std::make_unique<est30::db::Database>(QStringLiteral("Host_DB"));
+    try {
+        est30::db::ConnectOptions co;
+        co.user = o.user;
+        connection = est30::db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + o.db, co);
+        hostDb->setHandle(connection.get());
+        est30::db::Query q(hostDb.get());
+        q.setText(QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;"));
+        q.ExecSQL();
+        q.setText(QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(:empresa); END;"));
+        q.bindFloat(QStringLiteral("empresa"), o.company);
+        q.ExecSQL();
+        writeSessionRows(*hostDb, o, o.language);
+    } catch (const est30::db::DbError& e) {
+        std::fprintf(stderr, "krelo-host: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+
+    PluginLibrary plugin;
+    const QString pluginPath = o.plugin.isEmpty() ? QStringLiteral(EST30_PLUGIN_PATH) : o.plugin;
+    if (!plugin.load(pluginPath)) {
+        std::fprintf(stderr, "krelo-host: %s\n", qPrintable(plugin.error()));
+        return 1;
+    }
+    plugin.DBSync(connection.get());
+
+    int status = 0;
+    {
+        HostWindow window(QFileInfo(o.db).absoluteFilePath(), o.language,
+                          {[&](bool modal) { plugin.Ex_F_RProducaoBloqueada(modal); },
+                           [&](int language) {
+                               writeSessionRows(*hostDb, o, language);
+                               plugin.DBSync(connection.get());
+                           }});
+        window.show();
+        if (!o.screenshot.isEmpty()) {
+            plugin.Ex_F_RProducaoBloqueada(false);
+            if (QWidget* w = reportWindow()) {
+                est30::forms::saveScreenshot(w, o.screenshot);
+                std::printf("%s\n", qPrintable(o.screenshot));
+            } else {
+                status = 1;
+            }
+        } else {
+            status = app.exec();
+        }
+        // The module goes before the application object it uses.
+        plugin.LibExit();
+        plugin.unload();
+    }
+    hostDb.reset();
+    connection->close();
+    return status;
+}
