@@ -3,9 +3,11 @@
 #include "errors/TF_Erro.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "forms/MessageDialog.h"
+#include "forms/Screenshot.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,4 +141,24 @@ TEST_F(TranslateTest, AccountingFailureWithNothingRecordedShowsNothing)
     window.Translate(nullptr, failure("CTB_ONLINE"));
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(count("krelo_fis.inconsistencia_contabilizacao"), 0);
+}
+
+TEST_F(TranslateTest, WindowLooksLikeTheFamilysMessageBox)
+{
+    QImage picture;
+    onShow = [&](QDialog& d) {
+        const QString path = QStringLiteral(EST30_BINARY_DIR "/screenshots/erro.png");
+        picture = QImage(forms::saveScreenshot(&d, path));
+        d.hide();
+        return int(QDialog::Accepted);
+    };
+    window.Translate(nullptr, failure("ORA-01400: cannot insert NULL"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(window.size(), QSize(479, 208));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window.windowTitle(), "Mensagem");
+    const QColor band = picture.pixelColor(40, 100);
+    EXPECT_GT(band.blue(), 120);  // the blue band on the left third
+    EXPECT_LT(band.red(), 60);
+    EXPECT_EQ(picture.pixelColor(300, 200).rgb() & 0xffffff, 0xffffffu);  // white on the right
 }
