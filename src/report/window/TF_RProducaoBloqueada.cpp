@@ -50,6 +50,9 @@ TF_RProducaoBloqueada::TF_RProducaoBloqueada(db::Database* database, lookup::TF_
 
 TF_RProducaoBloqueada::~TF_RProducaoBloqueada()
 {
+    // A box losing the focus while the window goes away checks nothing.
+    for (controls::TNumEdit* edit : findChildren<controls::TNumEdit*>())
+        edit->disconnect(this);
     // The report reads the query: it goes first.
     relatorio_.reset();
     qRelatorio_.reset();
