@@ -8,6 +8,7 @@
 #include "db/Session.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "errors/ModalRunner.h"
+#include "forms/ExceptionHook.h"
 #include "forms/ScriptedMessages.h"
 #include "host/ClockCheck.h"
 #include "host/ModuleApplication.h"
@@ -16,6 +17,7 @@
 #include "host/SharedWindows.h"
 
 #include <QDialog>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace est30;
@@ -215,6 +217,38 @@ TEST_F(ReportOpenTest, ModelessOpensIgnoreTheClockAndStayUntilUnload)
     module->LibExit();
     EXPECT_EQ(module->reportWindowCount(), 2);
     EXPECT_EQ(host::janelasCompartilhadasVivas(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleFixture, AfterSyncFailuresReachTheExceptionWindow)
+{
+    QStringList shownWindows;
+    auto previous = errors::setModalRunner([&](QDialog& d) {
+        shownWindows << d.objectName();
+        return int(QDialog::Accepted);
+    });
+    module->DBSync(handle());
+    forms::reportException(std::make_exception_ptr(std::runtime_error("ORA-01400: cannot insert NULL")));
+    errors::setModalRunner(previous);
+    EXPECT_EQ(shownWindows, QStringList({"F_Erro"}));
+}
+
+TEST_F(ModuleFixture, RefusedSessionQueryKeepsTheHandleAndTheEarlierList)
+{
+    t::writeSessionRows(db.database(), {{"*BDE*LANGUAGE", QString("2"), 1}});
+    module->DBSync(handle());
+    ASSERT_EQ(module->language(), 2);
+    // The session table is gone from the host's session: the select fails.
+    auto& conn = static_cast<db::sqlite::SqliteConnection&>(db.connection());
+    ASSERT_EQ(sqlite3_exec(conn.handle(), "DROP TABLE temp.KRELO__KRELO_SESSION", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_ANY_THROW(module->DBSync(handle()));
+    EXPECT_EQ(data::DataModule_Library->Database1.Handle(), handle());
+    EXPECT_EQ(module->state(), host::ModuleState::Synchronised);
+    EXPECT_EQ(module->parameters(), "LANGUAGE=2");
+    EXPECT_EQ(module->language(), 2);
 }
 
 }  // namespace
