@@ -4,6 +4,7 @@
 #include "reporting/PdfDevice.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QTableWidget>
@@ -85,8 +86,9 @@ TEST_F(InconsistenciaTest, PrintedReportCarriesTheWholeDescription)
 {
     registrar();
     errors::TF_ProcessarContabilizacaoInconsistencia w;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("inconsistencias.pdf");
+    // Kept in the build folder for a look.
+    QDir().mkpath(EST30_BINARY_DIR "/screenshots");
+    const QString path = QStringLiteral(EST30_BINARY_DIR "/screenshots/inconsistencias.pdf");
     ASSERT_GE(reporting::exportPdf(*w.Relatorio, path), 1);
     const QString text = pdfText(path);
     const QString flat = text.simplified();
