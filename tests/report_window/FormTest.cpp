@@ -74,7 +74,7 @@ TEST_F(ReportWindowForm, EveryControlWithItsNameTextAndState)
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
-    for (const QString& stem : {"Empresa", "LinhaProducao", "Camara", "Endereco", "Pallet", "OrdemProducao",
+    for (const QString stem : {"Empresa", "LinhaProducao", "Camara", "Endereco", "Pallet", "OrdemProducao",
                                 "OrdemVenda", "Destino", "SetorResponsavel", "MotivoBloqueio"}) {
         // The focused box shows its value for editing.
         if (edt(stem)->hasFocus())
@@ -89,7 +89,7 @@ TEST_F(ReportWindowForm, EveryControlWithItsNameTextAndState)
         EXPECT_EQ(txt(stem)->width(), 322);
         EXPECT_TRUE(txt(stem)->font().bold());
     }
-    for (const QString& stem : {"DataBloqueio", "DataProducao", "DataAbate"}) {
+    for (const QString stem : {"DataBloqueio", "DataProducao", "DataAbate"}) {
         EXPECT_FALSE(child<QCheckBox>("ckb" + stem)->isChecked());
         for (const char* end : {"Ini", "Fim"}) {
             auto* box = child<DateBox>("edt" + stem + end);
