@@ -230,12 +230,15 @@ TEST_F(ReportWindowRun, ImprimeSendsTheReportToThePrinterNotThePreview)
     struct Case {
         const char* name;
         int tipo;
+        const char* camara;
         QStringList present;
         QStringList absent;
     };
     const Case cases[] = {
-        {"blocked", 0, {"Produção Bloqueada", "Picanha Bovina", "Alcatra", "Congelados"}, {"Produção Desbloqueada"}},
-        {"unblocked", 1, {"Produção Desbloqueada", "Alcatra", "Data Desbloqueio"}, {"Picanha Bovina"}},
+        {"blocked", 0, "", {"Produção Bloqueada", "Picanha Bovina", "Alcatra", "Congelados"}, {"Produção Desbloqueada"}},
+        {"unblocked", 1, "", {"Produção Desbloqueada", "Alcatra", "Data Desbloqueio"}, {"Picanha Bovina"}},
+        // The header echoes the box and the description its check wrote.
+        {"cold room", 0, "12", {"12 - Congelados - 12", "Picanha Bovina"}, {"Alcatra"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -245,6 +248,8 @@ TEST_F(ReportWindowRun, ImprimeSendsTheReportToThePrinterNotThePreview)
         window->setImpressora(
             [&](reporting::ReportDefinition& report) { printed = reporting::exportPdf(report, path); });
         window->setTipoRelatorio(c.tipo);
+        window->edtCamara->clear();
+        typeAndLeave(window->edtCamara, QString::fromLatin1(c.camara));
         imprime();
         EXPECT_GT(printed, 0) << c.name;
         const QString text = pdfText(path);
