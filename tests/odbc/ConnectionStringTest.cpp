@@ -26,6 +26,10 @@ TEST(ConnectionString, CredentialsAreAppendedQuotedWhenNeeded)
         {"DSN=KRELO", "scott", "a;b", "DSN=KRELO;UID=scott;PWD={a;b}"},
         {"DSN=KRELO", "scott", "x}y{", "DSN=KRELO;UID=scott;PWD={x}}y{}"},
         {"DSN=KRELO", "scott", " pad", "DSN=KRELO;UID=scott;PWD={ pad}"},
+        // The settings win over credentials written in the string.
+        {"DSN=KRELO;UID=old;PWD=stale;Dbq=X", "scott", "tiger", "DSN=KRELO;Dbq=X;UID=scott;PWD=tiger"},
+        {"DSN=KRELO;uid=old;Password={st;ale}", "scott", "tiger", "DSN=KRELO;UID=scott;PWD=tiger"},
+        {"DSN=KRELO;UID=own;PWD=ownpw", "", "", "DSN=KRELO;UID=own;PWD=ownpw"},
     };
     for (const CredentialCase& c : cases)
         EXPECT_EQ(withCredentials(QString::fromUtf8(c.input), {QString::fromUtf8(c.user), QString::fromUtf8(c.password)}),

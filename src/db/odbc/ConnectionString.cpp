@@ -49,7 +49,7 @@ QList<Attribute> parse(const QString& s)
             i = next < 0 ? n : next + 1;
         } else {
             const int end = s.indexOf(QLatin1Char(';'), j);
-            a.raw = s.mid(j, (end < 0 ? n : end) - j);
+            a.raw = s.mid(j, (end < 0 ? n : end) - j).trimmed();
             i = end < 0 ? n : end + 1;
         }
         out.append(a);
@@ -71,6 +71,12 @@ bool isPasswordKey(const QString& key)
            || key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
 }
 
+bool isUserKey(const QString& key)
+{
+    return key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0
+           || key.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 QString quoteAttribute(const QString& value)
@@ -86,17 +92,19 @@ QString quoteAttribute(const QString& value)
 
 QString withCredentials(const QString& connectionString, const ConnectOptions& options)
 {
-    QString s = connectionString.trimmed();
-    const auto add = [&s](const char* key, const QString& value) {
-        if (!s.isEmpty() && !s.endsWith(QLatin1Char(';')))
-            s += QLatin1Char(';');
-        s += QLatin1String(key) + QLatin1Char('=') + quoteAttribute(value);
-    };
+    // A repeated keyword keeps its first value, so the string's own UID/PWD
+    // are dropped where the settings give one.
+    QStringList parts;
+    for (const Attribute& a : parse(connectionString)) {
+        if ((!options.user.isEmpty() && isUserKey(a.key)) || (!options.password.isEmpty() && isPasswordKey(a.key)))
+            continue;
+        parts << (a.raw.isNull() ? a.key : a.key + QLatin1Char('=') + a.raw);
+    }
     if (!options.user.isEmpty())
-        add("UID", options.user);
+        parts << QStringLiteral("UID=") + quoteAttribute(options.user);
     if (!options.password.isEmpty())
-        add("PWD", options.password);
-    return s;
+        parts << QStringLiteral("PWD=") + quoteAttribute(options.password);
+    return parts.join(QLatin1Char(';'));
 }
 
 QString redacted(const QString& connectionString)

@@ -10,8 +10,8 @@ namespace est30::db::odbc {
 // A value as a connection-string attribute: braced when it holds ; { } or
 // surrounding spaces, with '}' doubled inside the braces.
 QString quoteAttribute(const QString& value);
-// The user's string with UID and PWD from the options appended (a later
-// attribute wins in the driver manager, so the settings override the string).
+// The user's string with UID and PWD from the options appended; where the
+// options give them, the string's own UID/PWD are left out.
 QString withCredentials(const QString& connectionString, const ConnectOptions& options);
 // The string with every PWD/PASSWORD value replaced by ***.
 QString redacted(const QString& connectionString);
