@@ -1,6 +1,7 @@
 #include "ReportCommand.h"
 
 #include "SqlCommand.h"
+#include "data/Settings.h"
 #include "controls/NumberText.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -247,6 +248,7 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     ConnectOptions options;
     options.user = toolUser(user);
+    options.password = est30::data::Settings::load().password;
     auto conn = Session::defaultSession().openConnection(toolUri(db), options);
     Database database(QStringLiteral("Data_Base"));
     database.setHandle(conn.get());

@@ -106,6 +106,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 
     ConnectOptions options;
     options.user = toolUser(user);
+    options.password = est30::data::Settings::load().password;
     if (options.user.isEmpty())
         throw DbError(QStringLiteral("no database user: give --user NAME or set user_name in %1").arg(est30::data::Settings::filePath()));
     auto conn = Session::defaultSession().openConnection(toolUri(db), options);
