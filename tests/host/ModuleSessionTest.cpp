@@ -200,8 +200,9 @@ TEST_F(ReportOpenTest, ModalOpenChecksTheServerClock)
         module->openReport(true);
         EXPECT_EQ(modalTitles.size(), c.shown ? 1 : 0) << c.name;
         EXPECT_EQ(messages.texts().size(), c.shown ? 0 : 1) << c.name;
-        if (!c.shown && !messages.texts().isEmpty())
+        if (!c.shown && !messages.texts().isEmpty()) {
             EXPECT_EQ(messages.texts()[0], "Data/hora do servidor é muito diferente do computador local.");
+        }
         EXPECT_EQ(module->reportWindowCount(), 0) << c.name;  // destroyed in every case
     }
 }
