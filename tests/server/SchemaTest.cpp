@@ -86,9 +86,9 @@ TEST_P(ServerColumns, ExistWithTheTypesTheStatementsRelyOn)
     for (const QString& row : s.rows(QStringLiteral("SELECT name, type FROM pragma_table_xinfo('%1')").arg(object.table)))
         declared.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
     ASSERT_FALSE(declared.isEmpty()) << object.table << " is missing";
-    for (const char* spec : object.columns) {
-        const QString name = QString::fromLatin1(spec).section(QLatin1Char(':'), 0, 0);
-        const QString type = QString::fromLatin1(spec).section(QLatin1Char(':'), 1);
+    for (const char* column : object.columns) {
+        const QString name = QString::fromLatin1(column).section(QLatin1Char(':'), 0, 0);
+        const QString type = QString::fromLatin1(column).section(QLatin1Char(':'), 1);
         ASSERT_TRUE(declared.contains(name)) << object.table << "." << name.toStdString();
         if (!type.isEmpty()) {
             EXPECT_EQ(declared.value(name).toStdString(), type.toStdString()) << object.table << "." << name.toStdString();
