@@ -31,27 +31,6 @@ struct Placed {
     double height = 0;
 };
 
-// A data field prints inside its box: what does not fit is cut at the side
-// away from its alignment, so a long value never runs into the next column.
-QString clipToWidth(const QString& text, int faceIndex, double sizePt, double width, Align align) {
-    if (width <= 0)
-        return text;
-    const FontFace& face = FontLibrary::instance().face(faceIndex);
-    if (face.textWidthMm(face.glyphs(text), sizePt) <= width + kEps)
-        return text;
-    QList<uint> cps = text.toUcs4();
-    while (!cps.isEmpty()) {
-        if (align == Align::Right)
-            cps.removeFirst();
-        else
-            cps.removeLast();
-        const QString cut = QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), cps.size());
-        if (face.textWidthMm(face.glyphs(cut), sizePt) <= width + kEps)
-            return cut;
-    }
-    return {};
-}
-
 double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
     const QString text = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
     const int fi = itemFace(item);
@@ -209,9 +188,7 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         case ItemKind::Field:
         case ItemKind::SystemValue:
         case ItemKind::Calc: {
-            QString text = itemText(it, ctx);
-            if (it.kind == ItemKind::Field)
-                text = clipToWidth(text, itemFace(it), it.font.sizePt, it.width, it.align);
+            const QString text = itemText(it, ctx);
             if (!text.isEmpty())
                 dst.texts.push_back(
                     makeTextRun(text, itemFace(it), it.font.sizePt, it.color, it.left, it.width, it.top, it.align));

@@ -253,26 +253,3 @@ TEST(Alignment, RightAlignedTextEndsAtItsBoxEdge) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(Fields, AValueWiderThanItsBoxIsCutAwayFromItsAlignment) {
-    auto report = simpleReport(rows({"NAME", "CODE"}, {{txt("Câmara de Sequestro SIF número 5"), txt("000123456789")}}), "NAME");
-    report->detail.items().front()->width = 20;  // the NAME field, left aligned: the end is cut
-    report->detail.field("CODE", 40, 0, 8, 4).align = Align::Right;  // right aligned: the start is cut
-    report->detail.field("NAME", 60, 0, 200, 4);  // room enough: untouched
-    const QStringList texts = textsOf(produce(*report));
-    QString left, right;
-    for (const QString& t : texts) {
-        if (t.startsWith("Câmara") && t != "Câmara de Sequestro SIF número 5")
-            left = t;
-        if (t.endsWith("789") && t != "000123456789")
-            right = t;
-    }
-    EXPECT_FALSE(left.isEmpty());
-    EXPECT_LT(left.size(), 32);
-    EXPECT_FALSE(right.isEmpty());
-    EXPECT_TRUE(texts.contains("Câmara de Sequestro SIF número 5"));
-}
-
-}  // namespace
