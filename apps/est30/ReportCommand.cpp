@@ -43,16 +43,6 @@ double boxValue(const QString& text)
     return static_cast<double>(est30::controls::TextToValue(text, est30::controls::NumFormat::fromLocale()));
 }
 
-QString csvField(const QString& s)
-{
-    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
-        QString q = s;
-        q.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    }
-    return s;
-}
-
 // The code boxes in the window's order, with where the header keeps them.
 struct CodeBox {
     const char* stem;

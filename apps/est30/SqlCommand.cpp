@@ -28,7 +28,7 @@ QString toolUri(const QString& db)
     return QStringLiteral("sqlite:") + db;
 }
 
-static QString csvField(const QString& s)
+QString csvField(const QString& s)
 {
     if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
         QString q = s;
