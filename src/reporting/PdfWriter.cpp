@@ -42,13 +42,13 @@ PdfWriter::PdfWriter(const QString& path, const QString& title) : path_(path), t
 
 void PdfWriter::work() {
     for (;;) {
-        PagePtr page;
+        const Page* page = nullptr;
         {
             std::unique_lock lock(mutex_);
             cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty())
                 return;
-            page = queue_.front();
+            page = queue_.front().get();
         }
         try {
             if (!error_)
@@ -58,7 +58,10 @@ void PdfWriter::work() {
             error_ = std::current_exception();
         }
         {
+            // The page goes back to the thread that built it: freeing its
+            // many small blocks here would fight that thread for its heap.
             std::lock_guard lock(mutex_);
+            written_.push_back(std::move(queue_.front()));
             queue_.pop_front();
         }
         cv_.notify_all();
@@ -196,12 +199,14 @@ int PdfWriter::formFor(const std::shared_ptr<const DisplayGroup>& g, double widt
 void PdfWriter::addPage(PagePtr page) {
     if (finished_)
         throw std::logic_error("page added after the document was finished");
+    std::vector<PagePtr> written;
     std::unique_lock lock(mutex_);
     if (error_)
         std::rethrow_exception(error_);
     cv_.wait(lock, [this] { return queue_.size() < 4; });
     queue_.push_back(std::move(page));
     ++pageCount_;
+    written.swap(written_);
     lock.unlock();
     cv_.notify_all();
 }

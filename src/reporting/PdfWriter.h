@@ -84,6 +84,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<PagePtr> queue_;
+    std::vector<PagePtr> written_;  // freed by the producer at its next page
     bool stopping_ = false;
     std::exception_ptr error_;
     std::thread worker_;
