@@ -1,0 +1,241 @@
+#include "forms/export/XlsxBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace est30::xlsx {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Cut to a cell's limit in characters (code points, as libxlsxwriter counts).
+void cutToCellLimit(std::string& s)
+{
+    int chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars > kMaxCellChars) {
+            s.resize(i);
+            return;
+        }
+    }
+}
+
+QString dateText(const QDateTime& v, bool withTime)
+{
+    return v.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
+
+std::string validUtf8(std::string_view in)
+{
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        const auto b0 = static_cast<unsigned char>(in[i]);
+        if (b0 < 0x80) {
+            out += static_cast<char>(b0);
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t c = 0;
+        char32_t min = 0;
+        if ((b0 & 0xE0) == 0xC0) {
+            len = 2, c = b0 & 0x1F, min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            len = 3, c = b0 & 0x0F, min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            len = 4, c = b0 & 0x07, min = 0x10000;
+        }
+        int got = 1;
+        if (len > 0) {
+            while (got < len && i + static_cast<size_t>(got) < in.size() &&
+                   (static_cast<unsigned char>(in[i + static_cast<size_t>(got)]) & 0xC0) == 0x80) {
+                c = (c << 6) | (static_cast<unsigned char>(in[i + static_cast<size_t>(got)]) & 0x3F);
+                ++got;
+            }
+        }
+        const bool ok = len > 0 && got == len && c >= min && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        appendUtf8(out, ok ? c : kReplacement);
+        i += static_cast<size_t>(got);
+    }
+    return out;
+}
+
+XlsxBook::XlsxBook(const QString& path)
+    : path_(QFileInfo(path).absoluteFilePath())
+{
+    const QString folder = QFileInfo(path_).absolutePath();
+    auto tmp = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".est30-xlsx-XXXXXX")));
+    if (!tmp->isValid())
+        throw XlsxError(QStringLiteral("Cannot write in the folder %1: %2").arg(folder, tmp->errorString()).toStdString());
+    tmp->setAutoRemove(false);  // removed by the destructor, after libxlsxwriter let go of it
+    tmpDir_ = tmp->path();
+    tmpFile_ = QDir(tmpDir_).filePath(QStringLiteral("book.xlsx"));
+    tmpDirUtf8_ = QFile::encodeName(tmpDir_).toStdString();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpDirUtf8_.data();
+    options.use_zip64 = LXW_TRUE;  // a million rows pass 4 GB uncompressed
+    wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
+    if (!wb_) {
+        QDir(tmpDir_).removeRecursively();
+        throw XlsxError("Cannot create the workbook");
+    }
+    date_ = workbook_add_format(wb_);
+    dateTime_ = workbook_add_format(wb_);
+    if (!date_ || !dateTime_) {
+        lxw_workbook_free(wb_);
+        QDir(tmpDir_).removeRecursively();
+        throw XlsxError("Cannot create the date formats");
+    }
+    format_set_num_format(date_, "dd/mm/yyyy");
+    format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+}
+
+XlsxBook::~XlsxBook()
+{
+    if (wb_)
+        lxw_workbook_free(wb_);  // nothing written: the temporary folder goes below
+    QDir(tmpDir_).removeRecursively();
+}
+
+void XlsxBook::check(int code, const char* what) const
+{
+    if (code != LXW_NO_ERROR)
+        throw XlsxError(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(code)));
+}
+
+int XlsxBook::addSheet(const QString& name)
+{
+    const std::string utf8 = name.toStdString();
+    lxw_worksheet* ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.c_str());
+    if (!ws)
+        throw XlsxError("Cannot add the worksheet '" + utf8 + "'");
+    sheets_.push_back({ws, -1});
+    return static_cast<int>(sheets_.size()) - 1;
+}
+
+lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        throw XlsxError("No worksheet " + std::to_string(sheet));
+    if (row >= kMaxRows || col >= kMaxColumns)
+        throw XlsxError("Cell beyond the sheet's limits: row " + std::to_string(row) + ", column " + std::to_string(col));
+    Sheet& s = sheets_[static_cast<size_t>(sheet)];
+    // Constant-memory mode would drop this cell quietly.
+    if (static_cast<int64_t>(row) < s.lastRow)
+        throw XlsxError("Row " + std::to_string(row) + " written after row " + std::to_string(s.lastRow));
+    s.lastRow = row;
+    return s.ws;
+}
+
+void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& text)
+{
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    if (text.isEmpty())
+        return;
+    std::string utf8 = text.toStdString();  // Qt writes lone surrogates as U+FFFD: valid UTF-8
+    if (text.size() > kMaxCellChars)
+        cutToCellLimit(utf8);
+    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+}
+
+void XlsxBook::writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view bytes)
+{
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    std::string utf8 = validUtf8(bytes);
+    const size_t nul = utf8.find('\0');
+    if (nul != std::string::npos)
+        utf8.resize(nul);
+    if (utf8.empty())
+        return;
+    cutToCellLimit(utf8);
+    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+}
+
+void XlsxBook::writeNumber(int sheet, uint32_t row, uint16_t col, double value)
+{
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    if (!std::isfinite(value))
+        return;
+    check(worksheet_write_number(ws, row, col, value, nullptr), "Writing a number cell");
+}
+
+void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value)
+{
+    if (value > kMaxExactInteger || value < -kMaxExactInteger) {
+        writeText(sheet, row, col, QString::number(value));
+        return;
+    }
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    check(worksheet_write_number(ws, row, col, static_cast<double>(value), nullptr), "Writing a number cell");
+}
+
+void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDateTime& value, bool withTime)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || d.year() < 1900 || d.year() > 9999) {
+        writeText(sheet, row, col, d.isValid() ? dateText(value, withTime) : QString());
+        return;
+    }
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    lxw_datetime parts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+    check(worksheet_write_datetime(ws, row, col, &parts, withTime ? dateTime_ : date_), "Writing a date cell");
+}
+
+void XlsxBook::writeZeroDate(int sheet, uint32_t row, uint16_t col)
+{
+    lxw_worksheet* ws = rowFor(sheet, row, col);
+    check(worksheet_write_number(ws, row, col, 0.0, date_), "Writing a date cell");
+}
+
+void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        throw XlsxError("No worksheet " + std::to_string(sheet));
+    check(worksheet_set_column(sheets_[static_cast<size_t>(sheet)].ws, col, col, width, nullptr), "Setting a column width");
+}
+
+void XlsxBook::close()
+{
+    lxw_workbook* wb = wb_;
+    wb_ = nullptr;
+    check(workbook_close(wb), "Writing the workbook");
+    // rename(2) replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
+        throw XlsxError(QStringLiteral("Cannot write %1").arg(path_).toStdString());
+}
+
+}  // namespace est30::xlsx

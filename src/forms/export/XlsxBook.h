@@ -1,0 +1,99 @@
+#pragma once
+// A thin owner of one libxlsxwriter workbook in constant-memory mode.
+//
+// libxlsxwriter reports most faults only through return codes, and in
+// constant-memory mode a cell written above the current row is dropped with
+// nothing but such a code; so every call here is checked and turned into an
+// XlsxError, and rows must come in order (an earlier row is an error, not a
+// silent loss). The rest of what the format needs handled on purpose lives
+// here too: text repaired to valid UTF-8 and cut to a cell's 32,767
+// characters, NaN and infinities as empty cells, integers beyond 2^53 as
+// text (a double would change them), date-times from their local wall-clock
+// parts (never through a UTC epoch).
+//
+// The workbook is written to a temporary file beside the target and renamed
+// over it on close(), so a failed export leaves no half-written file and an
+// existing one untouched. Its per-row temporary files (about 1.7 KB a row)
+// go to a folder on the same disk as the target, not to a RAM-backed /tmp.
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace est30::xlsx {
+
+class XlsxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Rows and columns from 0, as libxlsxwriter counts them.
+inline constexpr uint32_t kMaxRows = 1048576;     // header row included
+inline constexpr uint16_t kMaxColumns = 16384;
+inline constexpr int kMaxCellChars = 32767;
+inline constexpr int64_t kMaxExactInteger = int64_t{1} << 53;
+
+// Bytes as valid UTF-8: each malformed sequence becomes U+FFFD.
+std::string validUtf8(std::string_view bytes);
+
+class XlsxBook {
+public:
+    // Nothing is written until close(). Throws XlsxError when the target's
+    // folder cannot take the temporary files.
+    explicit XlsxBook(const QString& path);
+    ~XlsxBook();  // without close(): discards everything
+    XlsxBook(const XlsxBook&) = delete;
+    XlsxBook& operator=(const XlsxBook&) = delete;
+
+    // Appends a worksheet; an empty name lets the writer choose ("SheetN").
+    // Returns its index.
+    int addSheet(const QString& name = {});
+    int sheetCount() const { return static_cast<int>(sheets_.size()); }
+
+    void writeText(int sheet, uint32_t row, uint16_t col, const QString& text);
+    void writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view bytes);
+    // Non-finite values give an empty cell.
+    void writeNumber(int sheet, uint32_t row, uint16_t col, double value);
+    // Integers beyond 2^53 in magnitude are written as their decimal text.
+    void writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value);
+    // Local wall-clock parts; the time of day shown only when withTime.
+    // Years outside 1900..9999, which a sheet cannot hold as dates, are
+    // written as the text dd/mm/yyyy[ hh:mm:ss].
+    void writeDateTime(int sheet, uint32_t row, uint16_t col, const QDateTime& value, bool withTime);
+    // The date-time serial 0 with the date format (a null date).
+    void writeZeroDate(int sheet, uint32_t row, uint16_t col);
+
+    // Widths in characters; may be set after the rows are written.
+    void setColumnWidth(int sheet, uint16_t col, double width);
+
+    // Writes the file and replaces the target with it.
+    void close();
+
+private:
+    struct Sheet {
+        lxw_worksheet* ws = nullptr;
+        int64_t lastRow = -1;
+    };
+    lxw_worksheet* rowFor(int sheet, uint32_t row, uint16_t col);
+    void check(int code, const char* what) const;
+
+    QString path_;
+    QString tmpDir_;
+    QString tmpFile_;
+    std::string tmpDirUtf8_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_format* date_ = nullptr;
+    lxw_format* dateTime_ = nullptr;
+    std::vector<Sheet> sheets_;
+};
+
+}  // namespace est30::xlsx
