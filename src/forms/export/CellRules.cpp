@@ -9,6 +9,20 @@ namespace est30::xlsx {
 using db::FieldType;
 using db::Value;
 
+void julianDayParts(double jd, QDate& date, QTime& time)
+{
+    // Whole seconds, split by hand: no zone is involved anywhere.
+    const double shifted = jd + 0.5;
+    auto day = static_cast<int64_t>(std::floor(shifted));
+    int64_t secs = std::llround((shifted - static_cast<double>(day)) * 86400.0);
+    if (secs >= 86400) {
+        ++day;
+        secs -= 86400;
+    }
+    date = QDate::fromJulianDay(day);
+    time = QTime(static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+}
+
 SheetCell cellByType(FieldType type, const Value& value, const QString& displayText)
 {
     switch (type) {
@@ -24,8 +38,10 @@ SheetCell cellByType(FieldType type, const Value& value, const QString& displayT
     case FieldType::DateTime: {
         if (value.isNull())
             return SheetCell::zeroDate();
-        const QDateTime dt = db::fromJulianDay(db::roundToSecond(value.asJulianDay()));
-        return SheetCell::ofDateTime(dt, dt.time() != QTime(0, 0));
+        QDate d;
+        QTime t;
+        julianDayParts(value.asJulianDay(), d, t);
+        return SheetCell::ofDateTime(d, t, t != QTime(0, 0));
     }
     default:
         return displayText.isEmpty() ? SheetCell::empty() : SheetCell::ofText(displayText);
@@ -74,7 +90,7 @@ SheetCell cellByText(const QString& text)
     if (const auto m = date.match(text); m.hasMatch()) {
         const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
         if (d.isValid())
-            return SheetCell::ofDateTime(QDateTime(d, QTime(0, 0)), false);
+            return SheetCell::ofDateTime(d, QTime(0, 0), false);
     }
     return text.isEmpty() ? SheetCell::empty() : SheetCell::ofText(text);
 }

@@ -2,7 +2,8 @@
 // One cell as the exports decide it, before it reaches the writer.
 #include "forms/export/XlsxBook.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <cstdint>
@@ -15,18 +16,21 @@ struct SheetCell {
     double number = 0;
     int64_t integer = 0;
     QString text;
-    QDateTime dateTime;  // local wall-clock parts
+    QDate date;  // wall-clock parts, kept apart: a QDateTime would move a
+    QTime time;  // time that the local zone skips
+
     bool withTime = false;
 
     static SheetCell empty() { return {}; }
     static SheetCell ofNumber(double v) { SheetCell c; c.kind = Kind::Number; c.number = v; return c; }
     static SheetCell ofInteger(int64_t v) { SheetCell c; c.kind = Kind::Integer; c.integer = v; return c; }
     static SheetCell ofText(const QString& v) { SheetCell c; c.kind = Kind::Text; c.text = v; return c; }
-    static SheetCell ofDateTime(const QDateTime& v, bool withTime)
+    static SheetCell ofDateTime(const QDate& d, const QTime& t, bool withTime)
     {
         SheetCell c;
         c.kind = Kind::DateTime;
-        c.dateTime = v;
+        c.date = d;
+        c.time = t;
         c.withTime = withTime;
         return c;
     }
@@ -40,7 +44,7 @@ inline void writeCell(XlsxBook& book, int sheet, uint32_t row, uint16_t col, con
     case SheetCell::Kind::Number: book.writeNumber(sheet, row, col, c.number); break;
     case SheetCell::Kind::Integer: book.writeInteger(sheet, row, col, c.integer); break;
     case SheetCell::Kind::Text: book.writeText(sheet, row, col, c.text); break;
-    case SheetCell::Kind::DateTime: book.writeDateTime(sheet, row, col, c.dateTime, c.withTime); break;
+    case SheetCell::Kind::DateTime: book.writeDateTime(sheet, row, col, c.date, c.time, c.withTime); break;
     case SheetCell::Kind::ZeroDate: book.writeZeroDate(sheet, row, col); break;
     }
 }

@@ -47,9 +47,12 @@ void cutToCellLimit(std::string& s)
     }
 }
 
-QString dateText(const QDateTime& v, bool withTime)
+QString dateText(const QDate& d, const QTime& t, bool withTime)
 {
-    return v.toString(withTime ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : QStringLiteral("dd/MM/yyyy"));
+    QString s = d.toString(QStringLiteral("dd/MM/yyyy"));
+    if (withTime)
+        s += t.toString(QStringLiteral(" HH:mm:ss"));
+    return s;
 }
 
 }  // namespace
@@ -106,7 +109,9 @@ XlsxBook::XlsxBook(const QString& path)
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpDirUtf8_.data();
-    options.use_zip64 = LXW_TRUE;  // a million rows pass 4 GB uncompressed
+    // No ZIP64: some readers warn on it, and a full sheet of the report's
+    // 21 columns is about 1.8 GB of XML, well under the 4 GB it lifts.
+    options.use_zip64 = LXW_FALSE;
     wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
     if (!wb_) {
         QDir(tmpDir_).removeRecursively();
@@ -202,12 +207,10 @@ void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value
     check(worksheet_write_number(ws, row, col, static_cast<double>(value), nullptr), "Writing a number cell");
 }
 
-void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDateTime& value, bool withTime)
+void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate& d, const QTime& t, bool withTime)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
     if (!d.isValid() || d.year() < 1900 || d.year() > 9999) {
-        writeText(sheet, row, col, d.isValid() ? dateText(value, withTime) : QString());
+        writeText(sheet, row, col, d.isValid() ? dateText(d, t, withTime) : QString());
         return;
     }
     lxw_worksheet* ws = rowFor(sheet, row, col);

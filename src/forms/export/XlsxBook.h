@@ -15,7 +15,8 @@
 // over it on close(), so a failed export leaves no half-written file and an
 // existing one untouched. Its per-row temporary files (about 1.7 KB a row)
 // go to a folder on the same disk as the target, not to a RAM-backed /tmp.
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <cstdint>
@@ -68,7 +69,7 @@ public:
     // Local wall-clock parts; the time of day shown only when withTime.
     // Years outside 1900..9999, which a sheet cannot hold as dates, are
     // written as the text dd/mm/yyyy[ hh:mm:ss].
-    void writeDateTime(int sheet, uint32_t row, uint16_t col, const QDateTime& value, bool withTime);
+    void writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate& date, const QTime& time, bool withTime);
     // The date-time serial 0 with the date format (a null date).
     void writeZeroDate(int sheet, uint32_t row, uint16_t col);
 
