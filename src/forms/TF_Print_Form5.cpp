@@ -162,6 +162,41 @@ void TF_Print_Form5::Preview(QObject*, QObject* Report)
     previewer->Execute(Report);
 }
 
+namespace {
+std::shared_ptr<ReportExports> exports()
+{
+    auto e = ReportExports::current();
+    if (!e)
+        throw std::runtime_error("Exportação de relatórios não disponível.");
+    return e;
+}
+}  // namespace
+
+void TF_Print_Form5::exportar_relatorio(db::Query& Q_Registro, QObject* ppRelatorio, int32_t NumeroTotalColunas)
+{
+    exports()->exportar_relatorio(*this, Q_Registro, ppRelatorio, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, int32_t NumeroTotalColunas)
+{
+    exports()->exportar_excel(*this, Q_Registro, caminho, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho)
+{
+    exports()->exportar_excel2(*this, Q_Registro, caminho);
+}
+
+void TF_Print_Form5::exportar_pdf(QObject* ppRelatorio, const QString& caminho)
+{
+    exports()->exportar_pdf(*this, ppRelatorio, caminho);
+}
+
+void TF_Print_Form5::abrir_planilha(const QString& arquivo)
+{
+    exports()->abrir_planilha(*this, arquivo);
+}
+
 void TF_Print_Form5::keyPressEvent(QKeyEvent* event)
 {
     // No Esc shortcut here: Esc must not close the window as QDialog would.

@@ -9,6 +9,7 @@
 // EventoImprimeFilho in its constructor (both buttons may share one handler,
 // which tells them apart by Sender). Either way the guard stays in front.
 #include "forms/FormBase.h"
+#include "forms/export/ReportExports.h"
 
 #include <QPrinter>
 
@@ -60,6 +61,20 @@ public:
 
     // Shows a report in the preview window, modally. Sender is not used.
     void Preview(QObject* Sender, QObject* Report);
+
+    // The exports, carried out by what installExports() put in place:
+    // the export window over a query and a report; the query's fields 1 to
+    // N (0 = all) by their texts, asking before overwriting; every field by
+    // its data type into the writer's workbook XLS, every failure ending in
+    // one message; the report as a PDF file; a saved spreadsheet opened.
+    void exportar_relatorio(db::Query& Q_Registro, QObject* ppRelatorio, int32_t NumeroTotalColunas);
+    void exportar_excel(db::Query& Q_Registro, const QString& caminho, int32_t NumeroTotalColunas);
+    void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
+    void exportar_pdf(QObject* ppRelatorio, const QString& caminho);
+    void abrir_planilha(const QString& arquivo);
+
+    // The spreadsheet writer's workbook, kept from save to save.
+    XlsWorkbook XLS;
 
     bool botaoClicado() const { return BotaoClicado; }
 
