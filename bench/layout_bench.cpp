@@ -35,10 +35,10 @@ double peakMb()
 
 // User and system time of this process, all threads: on a shared machine the
 // wall clock also counts other people's work.
-double cpuSeconds()
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
@@ -91,6 +91,40 @@ int bareStatement(const QString& path, int tipo)
     return 0;
 }
 
+// Child: the bare statement and, per row, the lot's history as the report
+// runs it. Prints "allRows historyRows".
+int bareWithHistory(const QString& path, int tipo)
+{
+    Connection c = connect(path);
+    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
+    db::Query q(c.database.get());
+    q.setUnidirectional(true);
+    report::applyAssembly(q, a);
+    db::Query h(c.database.get());
+    h.setSQL(report::historyQueryLines());
+    h.setUnidirectional(true);
+    QElapsedTimer t;
+    t.start();
+    q.Open();
+    long long historyRows = 0;
+    const int lote = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+    for (; !q.Eof(); q.Next()) {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            (void)q.current(i);
+        h.Close();
+        h.bindFloat(QStringLiteral("ID_LOTE_ENTRADA"), q.current(lote).asDouble());
+        h.Open();
+        for (; !h.Eof(); h.Next()) {
+            for (int i = 0; i < h.FieldCount(); ++i)
+                (void)h.current(i);
+            ++historyRows;
+        }
+    }
+    std::printf("%.3f %lld\n", t.nsecsElapsed() / 1e9, historyRows);
+    c.database->setHandle(nullptr);
+    return 0;
+}
+
 // Child: the report to PDF, as est30 report --pdf runs it.
 // Prints "statementFirstRow firstPage total pages peakMb cpu", times from
 // the start of the run.
@@ -116,7 +150,8 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
             firstPage = t.nsecsElapsed() / 1e9;
     });
     const double total = t.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.3f %.3f %d %.0f %.3f\n", opened, firstPage, total, pages, peakMb(), cpuSeconds());
+    std::printf("%.3f %.3f %.3f %d %.0f %.3f %.3f\n", opened, firstPage, total, pages, peakMb(), cpuSeconds(),
+                cpuSeconds(RUSAGE_THREAD));
     c.database->setHandle(nullptr);
     return 0;
 }
@@ -142,6 +177,8 @@ int main(int argc, char** argv)
     server::installEmbeddedServer();
     if (args.size() >= 4 && args[1] == QLatin1String("--bare"))
         return bareStatement(args[2], args[3].toInt());
+    if (args.size() >= 4 && args[1] == QLatin1String("--bare-history"))
+        return bareWithHistory(args[2], args[3].toInt());
     if (args.size() >= 6 && args[1] == QLatin1String("--report"))
         return reportToPdf(args[2], args[3].toInt(), args[4] == QLatin1String("1"), args[5]);
 
@@ -157,13 +194,17 @@ int main(int argc, char** argv)
             est30 = args[i + 1];
     }
     QDir().mkpath(dir);
-    // stmt: the bare statement alone (first row, all rows). Then the report
-    // to PDF: its first page and total (wall, from the start of the run), its
-    // CPU time, pages, peak memory; "gap" is the first page's time after the
-    // statement's first row in the same run; "ratio" the total over the bare
-    // statement's all rows.
-    std::printf("%-8s %-13s %-4s %7s %8s %8s | %8s %8s %8s %6s %8s %7s | %6s %6s\n", "lots", "report", "hist", "rows",
-                "stmt 1st", "stmt all", "1st page", "total", "cpu", "pages", "pages/s", "peak MB", "gap", "ratio");
+    // stmt: the bare statement alone (first row, all rows); with history,
+    // "stmt all" also runs each lot's history statement as the report does.
+    // Then the report to PDF: its first page and total (wall, from the start
+    // of the run), its CPU time (all threads, and the main thread alone: on
+    // a shared machine the wall clock also counts other people's work),
+    // pages, peak memory; "gap" is the first page's time after the
+    // statement's first row in the same run; "ratio" the total over
+    // "stmt all".
+    std::printf("%-8s %-13s %-4s %7s %8s %8s | %8s %8s %8s %8s %6s %8s %7s | %6s %6s\n", "lots", "report", "hist",
+                "rows", "stmt 1st", "stmt all", "1st page", "total", "cpu", "cpu main", "pages", "pages/s", "peak MB",
+                "gap", "ratio");
     for (const QString& n : sizes) {
         const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
         if (!QFileInfo::exists(path)) {
@@ -180,18 +221,25 @@ int main(int argc, char** argv)
             if (bare.size() < 3)
                 return 1;
             for (bool hist : {false, true}) {
+                double stmtAll = bare[1].toDouble();
+                if (hist) {
+                    const QStringList h = runChild({QStringLiteral("--bare-history"), path, QString::number(tipo)});
+                    if (h.size() < 2)
+                        return 1;
+                    stmtAll = h[0].toDouble();
+                }
                 const QString pdf = QDir(dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
                 const QStringList r = runChild({QStringLiteral("--report"), path, QString::number(tipo),
                                                 hist ? QStringLiteral("1") : QStringLiteral("0"), pdf});
-                if (r.size() < 6)
+                if (r.size() < 7)
                     return 1;
                 const double opened = r[0].toDouble(), first = r[1].toDouble(), total = r[2].toDouble();
                 const int pages = r[3].toInt();
-                std::printf("%-8s %-13s %-4s %7s %8.3f %8.3f | %8.3f %8.3f %8.3f %6d %8.0f %7s | %6.3f %6.2f\n",
+                std::printf("%-8s %-13s %-4s %7s %8.3f %8.3f | %8.3f %8.3f %8.3f %8.3f %6d %8.0f %7s | %6.3f %6.2f\n",
                             qPrintable(n), tipo == 0 ? "bloqueados" : "desbloqueados", hist ? "yes" : "no",
-                            qPrintable(bare[2]), bare[0].toDouble(), bare[1].toDouble(), first, total,
-                            r[5].toDouble(), pages, pages / std::max(total, 1e-9), qPrintable(r[4]), first - opened,
-                            total / std::max(bare[1].toDouble(), 1e-9));
+                            qPrintable(bare[2]), bare[0].toDouble(), stmtAll, first, total, r[5].toDouble(),
+                            r[6].toDouble(), pages, pages / std::max(total, 1e-9), qPrintable(r[4]), first - opened,
+                            total / std::max(stmtAll, 1e-9));
                 std::fflush(stdout);
                 QFile::remove(pdf);
             }

@@ -1,7 +1,12 @@
 #include "DisplayFormat.h"
 
+#include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace est30::reporting {
 namespace {
@@ -79,7 +84,7 @@ NumberSection parseSection(const QString& s) {
     return n;
 }
 
-QString digits(double absValue, const NumberSection& n, const QLocale& locale) {
+QString digitsSlow(double absValue, const NumberSection& n, const QString& groupSep, const QString& decimalPoint) {
     QString fixed = QString::number(absValue, 'f', n.maxDec);
     QString intPart = fixed.section(QLatin1Char('.'), 0, 0);
     QString dec = fixed.section(QLatin1Char('.'), 1, 1);
@@ -89,12 +94,83 @@ QString digits(double absValue, const NumberSection& n, const QLocale& locale) {
         intPart.clear();
     while (intPart.size() < n.minInt)
         intPart.prepend(QLatin1Char('0'));
-    if (n.grouping) {
-        const QString sep = locale.groupSeparator();
+    if (n.grouping)
         for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, sep);
+            intPart.insert(i, groupSep);
+    return dec.isEmpty() ? intPart : intPart + decimalPoint + dec;
+}
+
+// Every total and weight of a report passes here: digits go through a stack
+// buffer, and the slow path is kept for what does not fit it.
+QString digits(double absValue, const NumberSection& n, const QString& groupSep, const QString& decimalPoint) {
+    char buf[80];
+    if (!std::isfinite(absValue) || n.maxDec > 30 || n.minInt > 30)
+        return digitsSlow(absValue, n, groupSep, decimalPoint);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, absValue, std::chars_format::fixed, n.maxDec);
+    if (ec != std::errc())
+        return digitsSlow(absValue, n, groupSep, decimalPoint);
+    const std::string_view fixed(buf, size_t(end - buf));
+    const size_t dot = fixed.find('.');
+    std::string_view intPart = fixed.substr(0, dot);
+    std::string_view dec = dot == std::string_view::npos ? std::string_view() : fixed.substr(dot + 1);
+    while (qsizetype(dec.size()) > n.minDec && dec.back() == '0')
+        dec.remove_suffix(1);
+    if (intPart == "0" && n.minInt == 0)
+        intPart = {};
+    const qsizetype pad = std::max<qsizetype>(0, n.minInt - qsizetype(intPart.size()));
+    const qsizetype intLen = pad + qsizetype(intPart.size());
+    QString out;
+    out.reserve(intLen + intLen / 3 * groupSep.size() + decimalPoint.size() + qsizetype(dec.size()));
+    for (qsizetype i = 0; i < intLen; ++i) {
+        if (n.grouping && i > 0 && (intLen - i) % 3 == 0)
+            out += groupSep;
+        out += QLatin1Char(i < pad ? '0' : intPart[size_t(i - pad)]);
     }
-    return dec.isEmpty() ? intPart : intPart + locale.decimalPoint() + dec;
+    if (!dec.empty()) {
+        out += decimalPoint;
+        out += QLatin1String(dec.data(), qsizetype(dec.size()));
+    }
+    return out;
+}
+
+struct NumberPattern {
+    NumberSection positive, negative, zero;
+    bool hasNegative = false;
+    bool hasZero = false;
+};
+
+// A report formats thousands of values with the same few patterns.
+const NumberPattern& numberPattern(const QString& pattern) {
+    thread_local QHash<QString, NumberPattern> cache;
+    const auto hit = cache.constFind(pattern);
+    if (hit != cache.cend())
+        return *hit;
+    if (cache.size() > 256)
+        cache.clear();
+    const QStringList secs = sections(pattern);
+    NumberPattern p;
+    p.positive = parseSection(secs.value(0));
+    p.hasNegative = secs.size() > 1 && !secs[1].isEmpty();
+    if (p.hasNegative)
+        p.negative = parseSection(secs[1]);
+    p.hasZero = secs.size() > 2 && !secs[2].isEmpty();
+    if (p.hasZero)
+        p.zero = parseSection(secs[2]);
+    return *cache.insert(pattern, p);
+}
+
+struct Separators {
+    QString group, decimal;
+};
+
+const Separators& separators(const QLocale& locale) {
+    thread_local QLocale last(QLocale::C);
+    thread_local Separators seps{last.groupSeparator(), last.decimalPoint()};
+    if (!(last == locale)) {
+        last = locale;
+        seps = {locale.groupSeparator(), locale.decimalPoint()};
+    }
+    return seps;
 }
 
 }  // namespace
@@ -102,20 +178,16 @@ QString digits(double absValue, const NumberSection& n, const QLocale& locale) {
 QString formatNumber(double v, const QString& pattern, const QLocale& locale) {
     if (pattern.isEmpty())
         return db::formatNumber(v);
-    const QStringList secs = sections(pattern);
-    const NumberSection pos = parseSection(secs.value(0));
-    if (v == 0 && secs.size() > 2 && !secs[2].isEmpty()) {
-        const NumberSection z = parseSection(secs[2]);
-        return z.prefix + digits(0, z, locale) + z.suffix;
-    }
+    const NumberPattern& p = numberPattern(pattern);
+    const Separators& s = separators(locale);
+    if (v == 0 && p.hasZero)
+        return p.zero.prefix + digits(0, p.zero, s.group, s.decimal) + p.zero.suffix;
     if (v < 0) {
-        if (secs.size() > 1 && !secs[1].isEmpty()) {
-            const NumberSection neg = parseSection(secs[1]);
-            return neg.prefix + digits(-v, neg, locale) + neg.suffix;
-        }
-        return QStringLiteral("-") + pos.prefix + digits(-v, pos, locale) + pos.suffix;
+        if (p.hasNegative)
+            return p.negative.prefix + digits(-v, p.negative, s.group, s.decimal) + p.negative.suffix;
+        return QStringLiteral("-") + p.positive.prefix + digits(-v, p.positive, s.group, s.decimal) + p.positive.suffix;
     }
-    return pos.prefix + digits(v, pos, locale) + pos.suffix;
+    return p.positive.prefix + digits(v, p.positive, s.group, s.decimal) + p.positive.suffix;
 }
 
 bool isDatePattern(const QString& pattern) {
@@ -143,12 +215,12 @@ void splitJulian(double jd, QDate& d, QTime& t) {
 
 }  // namespace
 
-QString formatDate(double julianDay, const QString& pattern) {
-    QDate d;
-    QTime t;
-    splitJulian(julianDay, d, t);
-    QString out;
-    out.reserve(pattern.size() + 4);
+namespace {
+
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+QString formatDateParts(const QDate& d, const QTime& t, const QString& p) {
+    QVarLengthArray<char16_t, 64> out;
     auto num = [&out](int value, int width) {
         char buf[12];
         int n = 0;
@@ -157,35 +229,48 @@ QString formatDate(double julianDay, const QString& pattern) {
             value /= 10;
         } while (value > 0 || n < width);
         while (n > 0)
-            out += QLatin1Char(buf[--n]);
+            out.push_back(char16_t(buf[--n]));
     };
-    const QString& p = pattern;
     bool afterHour = false;
     for (qsizetype i = 0; i < p.size();) {
-        const QChar c = p.at(i).toLower();
+        // Only the ASCII letters below have a meaning; other characters are
+        // copied as they are.
+        const char16_t c = lowerAscii(p.at(i).unicode());
         qsizetype run = 1;
-        while (i + run < p.size() && p.at(i + run).toLower() == c)
+        while (i + run < p.size() && lowerAscii(p.at(i + run).unicode()) == c)
             ++run;
         const int w = run >= 2 ? 2 : 1;
-        switch (c.unicode()) {
-        case 'd': num(d.day(), w); afterHour = false; break;
+        switch (c) {
+        case u'd': num(d.day(), w); afterHour = false; break;
         // "mm" right after an hour means minutes, as in hh:mm.
-        case 'm': num(afterHour ? t.minute() : d.month(), w); break;
-        case 'y':
+        case u'm': num(afterHour ? t.minute() : d.month(), w); break;
+        case u'y':
             if (run >= 4)
                 num(d.year(), 4);
             else
                 num(d.year() % 100, 2);
             afterHour = false;
             break;
-        case 'h': num(t.hour(), w); afterHour = true; break;
-        case 'n': num(t.minute(), w); break;
-        case 's': num(t.second(), w); break;
-        default: out += p.mid(i, run); break;
+        case u'h': num(t.hour(), w); afterHour = true; break;
+        case u'n': num(t.minute(), w); break;
+        case u's': num(t.second(), w); break;
+        default:
+            for (qsizetype k = 0; k < run; ++k)
+                out.push_back(p.at(i + k).unicode());
+            break;
         }
         i += run;
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
+}
+
+}  // namespace
+
+QString formatDate(double julianDay, const QString& pattern) {
+    QDate d;
+    QTime t;
+    splitJulian(julianDay, d, t);
+    return formatDateParts(d, t, pattern);
 }
 
 QString formatValue(const db::Value& v, const QString& pattern, const QLocale& locale, bool blankWhenZero) {
@@ -199,7 +284,7 @@ QString formatValue(const db::Value& v, const QString& pattern, const QLocale& l
         QDate d;
         QTime t;
         splitJulian(v.rawDouble(), d, t);
-        return formatDate(v.rawDouble(), t == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+        return formatDateParts(d, t, t == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (pattern.isEmpty())
         return v.asText();

@@ -12,11 +12,15 @@ namespace est30::reporting {
 namespace {
 
 std::string utf16Title(const QString& s) {
+    static const char hex[] = "0123456789ABCDEF";
     std::string out = "<FEFF";
-    char buf[8];
+    out.reserve(out.size() + 4 * size_t(s.size()) + 1);
     for (QChar c : s) {
-        std::snprintf(buf, sizeof buf, "%04X", c.unicode());
-        out += buf;
+        const char16_t u = c.unicode();
+        out += hex[u >> 12];
+        out += hex[(u >> 8) & 0xF];
+        out += hex[(u >> 4) & 0xF];
+        out += hex[u & 0xF];
     }
     return out + ">";
 }
@@ -45,7 +49,9 @@ void PdfWriter::work() {
         const Page* page = nullptr;
         {
             std::unique_lock lock(mutex_);
+            workerWaiting_ = true;
             cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            workerWaiting_ = false;
             if (queue_.empty())
                 return;
             page = queue_.front().get();
@@ -57,14 +63,18 @@ void PdfWriter::work() {
             std::lock_guard lock(mutex_);
             error_ = std::current_exception();
         }
+        bool wake = false;
         {
             // The page goes back to the thread that built it: freeing its
             // many small blocks here would fight that thread for its heap.
             std::lock_guard lock(mutex_);
             written_.push_back(std::move(queue_.front()));
             queue_.pop_front();
+            wake = producerWaiting_;
         }
-        cv_.notify_all();
+        // A wake-up is a system call; most pages nobody is waiting.
+        if (wake)
+            cv_.notify_all();
     }
 }
 
@@ -203,12 +213,18 @@ void PdfWriter::addPage(PagePtr page) {
     std::unique_lock lock(mutex_);
     if (error_)
         std::rethrow_exception(error_);
-    cv_.wait(lock, [this] { return queue_.size() < 4; });
+    producerWaiting_ = true;
+    cv_.wait(lock, [this] { return queue_.size() < kQueueLimit; });
+    producerWaiting_ = false;
     queue_.push_back(std::move(page));
     ++pageCount_;
     written.swap(written_);
+    // The writer is usually the faster one and sleeps; waking it is a system
+    // call, so it gets pages a few at a time (finish() wakes it for the rest).
+    const bool wake = workerWaiting_ && queue_.size() >= kQueueLimit / 2;
     lock.unlock();
-    cv_.notify_all();
+    if (wake)
+        cv_.notify_all();
 }
 
 void PdfWriter::writePage(const Page& page) {

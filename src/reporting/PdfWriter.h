@@ -83,9 +83,12 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
+    static constexpr size_t kQueueLimit = 8;
     std::deque<PagePtr> queue_;
     std::vector<PagePtr> written_;  // freed by the producer at its next page
     bool stopping_ = false;
+    bool workerWaiting_ = false;
+    bool producerWaiting_ = false;
     std::exception_ptr error_;
     std::thread worker_;
 };

@@ -21,9 +21,19 @@ bool QueryPipeline::eof() const { return !query_.Active() || query_.Eof(); }
 int QueryPipeline::fieldCount() const { return query_.FieldCount(); }
 
 int QueryPipeline::fieldIndex(const QString& name) const {
+    // The remembered position is checked against the query's current
+    // columns: its statement may have changed since.
+    const auto hit = indexes_.constFind(name);
+    if (hit != indexes_.cend() && *hit < query_.FieldCount()) {
+        const QString& column = query_.column(*hit).name;
+        if (column == name || column.compare(name, Qt::CaseInsensitive) == 0)
+            return *hit;
+    }
     for (int i = 0; i < query_.FieldCount(); ++i)
-        if (query_.column(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (query_.column(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            indexes_.insert(name, i);
             return i;
+        }
     return -1;
 }
 

@@ -4,6 +4,8 @@
 // query runs its statement again).
 #include "Pipeline.h"
 
+#include <QHash>
+
 namespace est30::db { class Query; }
 
 namespace est30::reporting {
@@ -24,6 +26,8 @@ public:
 
 private:
     db::Query& query_;
+    // Report items look fields up by name on every row.
+    mutable QHash<QString, int> indexes_;
 };
 
 }  // namespace est30::reporting

@@ -50,12 +50,16 @@ QStringList wrapText(const QString& text, const FontFace& face, double sizePt, d
         return out;
     // Widths compared in thousandths of an em at this size.
     const double limit1000 = widthMm * 72.0 / 25.4 * 1000.0 / sizePt + 1e-6;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paras = t.split(QLatin1Char('\n'));
-    for (const QString& p : paras)
-        wrapParagraph(p, face, limit1000, mode, out);
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        wrapParagraph(text, face, limit1000, mode, out);  // most memos: one paragraph
+    } else {
+        QString t = text;
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QStringList paras = t.split(QLatin1Char('\n'));
+        for (const QString& p : paras)
+            wrapParagraph(p, face, limit1000, mode, out);
+    }
     while (!out.isEmpty() && out.size() > 1 && out.last().isEmpty())
         out.removeLast();
     return out;

@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{12345, "Total:,0", &kPt, "Total:12.345"},
                       NumberCase{-3, "#,0", &kPt, "-3"},
                       NumberCase{0, "#,0;-#,0;zero", &kPt, "zero"},
-                      NumberCase{2.5, "0.##", &kPt, "2,5"}));
+                      NumberCase{2.5, "0.##", &kPt, "2,5"},
+                      NumberCase{0.25, "0.##", &kPt, "0,25"},
+                      NumberCase{0.4, "#.##", &kPt, ",4"},
+                      NumberCase{7, "000,0", &kPt, "0.007"},
+                      NumberCase{1e21, "#,0", &kPt, "1.000.000.000.000.000.000.000"},
+                      NumberCase{-0.0001, "#,0.000;-#,0.000", &kPt, "-0,000"},
+                      NumberCase{2.675, "#,0.00", &kEn, "2.67"},
+                      NumberCase{1234.5, "\"R$ \"#,0.00\" kg\"", &kPt, "R$ 1.234,50 kg"}));
 
 struct DateCase {
     Value value;
