@@ -160,6 +160,7 @@ QString itemText(ReportItem& item, const RowContext& ctx) {
 
 LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool skipFixed) {
     LaidOutBand out;
+    out.content.texts.reserve(band.items().size());
     std::vector<std::pair<const ReportItem*, Placed>> placed;
     placed.reserve(band.items().size());
     double bottom = 0, stretchBottom = 0;

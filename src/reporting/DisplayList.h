@@ -2,6 +2,8 @@
 // A produced page as plain data in millimetres from the page's top left.
 // Every device draws from this alone, so the screen, the printer, PNG and PDF
 // show the same picture.
+#include "GlyphList.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -18,7 +20,7 @@ struct TextRun {
     double baseline = 0;
     QRgb color = 0xff000000;
     QString text;
-    std::vector<uint16_t> glyphs;  // one per code point of text
+    GlyphList glyphs;  // one per code point of text
 };
 
 struct LineItem {

@@ -93,9 +93,9 @@ uint16_t FontFace::glyph(char32_t cp) const {
     return static_cast<uint16_t>(g);
 }
 
-std::vector<uint16_t> FontFace::glyphs(const QString& text) const {
-    std::vector<uint16_t> out;
-    out.reserve(static_cast<size_t>(text.size()));
+GlyphList FontFace::glyphs(const QString& text) const {
+    GlyphList out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -108,14 +108,14 @@ std::vector<uint16_t> FontFace::glyphs(const QString& text) const {
     return out;
 }
 
-int FontFace::textWidth1000(const std::vector<uint16_t>& glyphs) const {
+int FontFace::textWidth1000(const GlyphList& glyphs) const {
     int w = 0;
     for (uint16_t g : glyphs)
         w += width1000(g);
     return w;
 }
 
-double FontFace::textWidthMm(const std::vector<uint16_t>& glyphs, double sizePt) const {
+double FontFace::textWidthMm(const GlyphList& glyphs, double sizePt) const {
     return ptToMm(textWidth1000(glyphs) * sizePt / 1000.0);
 }
 

@@ -4,6 +4,8 @@
 // embedded widths agree exactly (right-aligned columns end where they should).
 #include <QByteArray>
 #include <QString>
+#include "GlyphList.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +28,10 @@ public:
     // Glyph of a code point, 0 (.notdef) when the font lacks it.
     uint16_t glyph(char32_t cp) const;
     // One glyph per code point: no shaping, so the text maps back glyph by glyph.
-    std::vector<uint16_t> glyphs(const QString& text) const;
+    GlyphList glyphs(const QString& text) const;
     int width1000(uint16_t gid) const { return gid < widths_.size() ? widths_[gid] : 0; }
-    int textWidth1000(const std::vector<uint16_t>& glyphs) const;
-    double textWidthMm(const std::vector<uint16_t>& glyphs, double sizePt) const;
+    int textWidth1000(const GlyphList& glyphs) const;
+    double textWidthMm(const GlyphList& glyphs, double sizePt) const;
     double textWidthMm(const QString& text, double sizePt) const;
 
     // Vertical metrics in thousandths of an em.

@@ -57,12 +57,12 @@ void paintGroup(QPainter& p, const DisplayGroup& g, double s, QPointF o) {
             continue;
         QGlyphRun run;
         run.setRawFont(rawFont(t.font, pixelSize));
-        indexes.resize(qsizetype(t.glyphs.size()));
-        positions.resize(qsizetype(t.glyphs.size()));
+        indexes.resize(t.glyphs.size());
+        positions.resize(t.glyphs.size());
         double x = 0;
-        for (size_t i = 0; i < t.glyphs.size(); ++i) {
-            indexes[qsizetype(i)] = t.glyphs[i];
-            positions[qsizetype(i)] = QPointF(x, 0);
+        for (qsizetype i = 0; i < t.glyphs.size(); ++i) {
+            indexes[i] = t.glyphs[i];
+            positions[i] = QPointF(x, 0);
             x += ptToMm(face.width1000(t.glyphs[i]) * t.sizePt / 1000.0) * s;
         }
         run.setGlyphIndexes(indexes);

@@ -47,10 +47,10 @@ void appendColor(std::string& out, QRgb c, const char* op) {
 
 void appendNumber(std::string& out, double v) { appendHundredths(out, hundredths(v)); }
 
-void appendGlyphString(std::string& out, const std::vector<uint16_t>& glyphs) {
+void appendGlyphString(std::string& out, const GlyphList& glyphs) {
     // Worst case every byte escaped: 4 bytes per glyph.
     const size_t start = out.size();
-    out.resize(start + 2 + glyphs.size() * 4);
+    out.resize(start + 2 + size_t(glyphs.size()) * 4);
     char* p = out.data() + start;
     *p++ = '(';
     for (uint16_t g : glyphs) {

@@ -23,6 +23,6 @@ struct PdfContentHooks {
 void appendNumber(std::string& out, double v);  // at most two decimals
 void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt, const PdfContentHooks& hooks,
                    PdfResourceUse& use);
-void appendGlyphString(std::string& out, const std::vector<uint16_t>& glyphs);
+void appendGlyphString(std::string& out, const GlyphList& glyphs);
 
 }  // namespace est30::reporting

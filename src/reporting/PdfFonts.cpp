@@ -73,7 +73,7 @@ int PdfFonts::use(PdfWriter& w, const TextRun& run) {
         u.unicode.assign(static_cast<size_t>(n), 0);
         u.used.assign(static_cast<size_t>(n), false);
     }
-    size_t gi = 0;
+    qsizetype gi = 0;
     for (qsizetype i = 0; i < run.text.size() && gi < run.glyphs.size(); ++i, ++gi) {
         char32_t cp = run.text.at(i).unicode();
         if (run.text.at(i).isHighSurrogate() && i + 1 < run.text.size()) {

@@ -215,6 +215,8 @@ void ReportRun::newPage() {
     page_->number = def_.pageNumber;
     page_->widthMm = def_.page.widthMm;
     page_->heightMm = def_.page.heightMm;
+    page_->content.texts.reserve(lastTexts_);
+    page_->content.lines.reserve(lastLines_);
     y_ = def_.page.marginTop;
     const std::vector<db::Value>* row = rows_ > 0 ? &prev_ : nullptr;
     Band& hdr = def_.pageHeader;
@@ -241,6 +243,8 @@ void ReportRun::finishPage() {
             page_->shared.push_back(shared);
         page_->content.append(std::move(lb.content), def_.page.marginLeft, top);
     }
+    lastTexts_ = page_->content.texts.size();
+    lastLines_ = page_->content.lines.size();
     PagePtr done = std::move(page_);
     page_.reset();
     ++pagesDone_;

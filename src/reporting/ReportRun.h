@@ -56,6 +56,9 @@ private:
     double bodyTop_ = 0;
     double bodyBottom_ = 0;
     int pagesDone_ = 0;
+    // Sizes of the last page: the next one is much the same, so its lists
+    // are allocated once instead of growing item by item.
+    size_t lastTexts_ = 0, lastLines_ = 0;
     long long rows_ = 0;
     bool started_ = false;
     bool finished_ = false;

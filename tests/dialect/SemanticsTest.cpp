@@ -86,6 +86,10 @@ const Case cases[] = {
     // text functions
     {"lpad", "SELECT LPAD(ID, 3, ' '), LPAD(S, 2), LPAD('x', 0), LPAD(7, 3, '0') FROM KRELO.T WHERE ID = 1", {},
      QString::fromUtf8("  1|Aç|NULL|007")},
+    {"lpad_rpad_ascii", "SELECT LPAD(-7, 4, '0'), LPAD('abc', 7, 'xy'), RPAD('abc', 6, 'xy'), LPAD('abcdef', 3), RPAD(12345, 2) FROM DUAL",
+     {}, rows({"00-7|xyxyabc|abcxyx|abc|12"})},
+    {"lpad_rpad_general", "SELECT LPAD('ab', 4, 'ç'), RPAD('ção', 5, '.'), LPAD('ab', 3.9, '*'), LPAD(2.5, 5, '0'), LPAD('x', '3', '-') FROM DUAL",
+     {}, QString::fromUtf8("ççab|ção..|*ab|002.5|--x")},
     {"substr", "SELECT SUBSTR('abcdef', 0, 2), SUBSTR('abcdef', -2), SUBSTR('abc', 5), SUBSTR('abcdef', 2, 3), SUBSTR('abc', 2, 0) FROM DUAL",
      {}, rows({"ab|ef|NULL|bcd|NULL"})},
     {"substr_of_number", "SELECT SUBSTR(N, 1, 2), SUBSTR(N, 2) FROM KRELO.T WHERE ID = 3", {}, rows({".5|5"})},

@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cstring>
+
 namespace est30::db::sqlite::dialect::fn {
 
 void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -19,8 +22,72 @@ void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 namespace {
 
+// Whole numbers and ASCII texts padded with an ASCII filler, the common case
+// (codes padded for display on every row of a report), done on bytes.
+// False when the arguments need the general path.
+bool padAscii(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
+{
+    constexpr int kMax = 256;
+    char text[kMax];
+    int len = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: {
+        const auto r = std::to_chars(text, text + kMax, static_cast<long long>(sqlite3_value_int64(argv[0])));
+        len = static_cast<int>(r.ptr - text);
+        break;
+    }
+    case SQLITE_TEXT: {
+        len = sqlite3_value_bytes(argv[0]);
+        if (len == 0 || len > kMax)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        for (int i = 0; i < len; ++i) {
+            if (static_cast<unsigned char>(p[i]) >= 0x80)
+                return false;
+            text[i] = p[i];
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER)
+        return false;
+    const long long width = sqlite3_value_int64(argv[1]);
+    if (width < 1 || width > kMax)
+        return false;
+    const char* filler = " ";
+    int fillerLen = 1;
+    if (argc > 2) {
+        if (sqlite3_value_type(argv[2]) != SQLITE_TEXT)
+            return false;
+        fillerLen = sqlite3_value_bytes(argv[2]);
+        filler = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        if (fillerLen == 0 || !filler)
+            return false;
+        for (int i = 0; i < fillerLen; ++i)
+            if (static_cast<unsigned char>(filler[i]) >= 0x80)
+                return false;
+    }
+    char out[kMax];
+    const int w = static_cast<int>(width);
+    if (len >= w) {
+        sqlite3_result_text(ctx, text, w, SQLITE_TRANSIENT);
+        return true;
+    }
+    const int fill = w - len;
+    char* f = left ? out : out + len;
+    for (int i = 0; i < fill; ++i)
+        f[i] = filler[i % fillerLen];
+    std::memcpy(left ? out + fill : out, text, size_t(len));
+    sqlite3_result_text(ctx, out, w, SQLITE_TRANSIENT);
+    return true;
+}
+
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
 {
+    if (padAscii(ctx, argc, argv, left))
+        return;
     guarded(ctx, [&] {
         const auto s = optionalText(argv[0]);
         const auto n = integerOf(argv[1]);
