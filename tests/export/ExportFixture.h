@@ -9,6 +9,9 @@
 #include "forms/ScriptedMessages.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/export/ExportEngine.h"
+#include "forms/preview/ReportObject.h"
+#include "reporting/MemoryPipeline.h"
+#include "reporting/ReportDefinition.h"
 
 #include <QTemporaryDir>
 
@@ -39,6 +42,21 @@ struct LaunchLog {
                 }};
     }
 };
+
+// A one-page report: a title and one line per lot.
+inline std::unique_ptr<forms::ReportObject> makeLotsReport()
+{
+    auto def = std::make_shared<reporting::ReportDefinition>();
+    def->pipeline = std::make_shared<reporting::MemoryPipeline>(
+        QStringList{QStringLiteral("NOME")},
+        std::vector<std::vector<db::Value>>{{db::Value::text(QStringLiteral("Lote Alfa"))},
+                                            {db::Value::text(QStringLiteral("Lote Beta"))}});
+    def->title.height = 12;
+    def->title.label(QStringLiteral("Produção Bloqueada"), 0, 0, 120, 8);
+    def->detail.height = 6;
+    def->detail.field(QStringLiteral("NOME"), 0, 0, 80, 5);
+    return std::make_unique<forms::ReportObject>(def);
+}
 
 class ExportFixture : public WithQtApp, public ::testing::Test {
 protected:
@@ -86,6 +104,7 @@ protected:
     forms::ScriptedMessages messages;
     QTemporaryDir dir;
     forms::TF_Print_Form5 form;
+    std::unique_ptr<forms::ReportObject> report = makeLotsReport();
 };
 
 }  // namespace est30::testing
