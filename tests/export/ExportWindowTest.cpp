@@ -165,24 +165,42 @@ TEST_F(ExportWindow, ExportarRelatorioShowsItModallyWithItsFields)
 {
     window.reset();
     bool seen = false;
-    QTimer::singleShot(0, &form, [&] {
-        auto* shown = qobject_cast<TF_RelatorioExportar*>(QApplication::activeModalWidget());
-        if (!shown)
+    bool closedByEsc = false;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        TF_RelatorioExportar* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TF_RelatorioExportar*>(w); x && x->isVisible())
+                shown = x;
+        if (!shown) {
+            if (++tries > 200)
+                poll.stop();
             return;
+        }
+        poll.stop();
         seen = true;
+        EXPECT_TRUE(shown->isModal());
         EXPECT_EQ(shown->Q_Registro, &query);
         EXPECT_EQ(shown->ppRelatorio, report.get());
         EXPECT_EQ(shown->NumeroTotalColunas, 3);
+        shown->activateWindow();
         shown->caminho->setFocus();
         QTest::keyClicks(shown->caminho, path(QStringLiteral("modal")));
         messages.answer(MsgButton::No);
         QTest::mouseClick(shown->B_Localiza, Qt::LeftButton);
         QTest::keyClick(shown->caminho, Qt::Key_Escape);
+        closedByEsc = !shown->isVisible();
+        if (!closedByEsc)
+            shown->close();  // never leave the modal loop hanging
     });
+    poll.start(10);
     form.exportar_relatorio(query, report.get(), 3);
-    EXPECT_TRUE(seen);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(closedByEsc);
     EXPECT_EQ(readWorkbook(path(QStringLiteral("modal"))).sheet(0).row(1).size(), 5) << "every field, whatever N";
-    EXPECT_TRUE(form.findChildren<TF_RelatorioExportar*>().isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TF_RelatorioExportar*>(w), nullptr) << "released when closed";
 }
 
 }  // namespace
