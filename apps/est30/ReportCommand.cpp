@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "forms/export/Excel2Layout.h"
 #include "report/CriterionStatements.h"
 #include "report/ProducaoBloqueadaReport.h"
 #include "report/ReportAssembly.h"
@@ -138,7 +139,7 @@ private:
 
 int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QString db, user, pdf;
+    QString db, user, pdf, xlsxFile;
     bool csv = false, sql = false, historico = false;
     ReportCriteria c;
     QHash<QString, QString> codeTexts;  // code options as typed, for the header
@@ -160,6 +161,7 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             {QStringLiteral("--db"), [&](const QString&, const QString& v) { db = v; }},
             {QStringLiteral("--user"), [&](const QString&, const QString& v) { user = v; }},
             {QStringLiteral("--pdf"), [&](const QString&, const QString& v) { pdf = v; }},
+            {QStringLiteral("--xlsx"), [&](const QString&, const QString& v) { xlsxFile = v; }},
             {QStringLiteral("--tipo"),
              [&](const QString& o, const QString& v) {
                  if (v == QLatin1String("bloqueados"))
@@ -214,8 +216,8 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 throw CriteriaError{QStringLiteral("unknown option %1").arg(a)};
             }
         }
-        if (int(csv) + int(sql) + int(!pdf.isEmpty()) != 1)
-            throw CriteriaError{QStringLiteral("give one of --pdf FILE, --csv or --sql")};
+        if (int(csv) + int(sql) + int(!pdf.isEmpty()) + int(!xlsxFile.isEmpty()) != 1)
+            throw CriteriaError{QStringLiteral("give one of --pdf FILE, --xlsx FILE, --csv or --sql")};
         if (db.isEmpty() && !sql)
             throw CriteriaError{QStringLiteral("--db PATH is required")};
     } catch (const CriteriaError& e) {
@@ -285,6 +287,22 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         PageProgress progress(err);
         relatorio.exportPdf(pdf, [&progress](int page) { progress(page); });
         progress.done();
+        return 0;
+    }
+    if (!xlsxFile.isEmpty()) {
+        // The print window's own layout, as a first save from a new window
+        // writes it (its one empty sheet included); no question asked.
+        try {
+            const auto written = xlsx::writeRelatorioWorkbook(q, xlsxFile, {QStringLiteral("Sheet2")});
+            if (written.dataSheets.size() > 1)
+                err << "est30 report: " << written.rows << " rows; a sheet holds 1048575, the rest continue on "
+                    << written.dataSheets.mid(1).join(QStringLiteral(", ")) << '\n';
+        } catch (const DbError&) {
+            throw;
+        } catch (const std::exception& e) {
+            err << "est30 report: " << QString::fromStdString(e.what()) << '\n';
+            return 4;
+        }
         return 0;
     }
     QStringList header;

@@ -10,7 +10,7 @@ ExportedRows writeRelatorioWorkbook(db::Query& query, const QString& path, const
 {
     XlsxBook book(path);
     DataSheets data(book, kRelatorioSheet, maxDataRows);
-    query.First();
+    moveToFirstRecord(query);
     const int n = query.FieldCount();
     if (n > kMaxColumns)
         throw XlsxError("More fields than a sheet has columns");

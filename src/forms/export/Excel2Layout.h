@@ -17,6 +17,14 @@ struct ExportedRows {
     QStringList dataSheets;  // more than one when a sheet's rows ran out
 };
 
+// First() on a forward-only query runs its statement again: a query still
+// on its first record is left where it is.
+inline void moveToFirstRecord(db::Query& query)
+{
+    if (!(query.Active() && query.RecordNo() == 0))
+        query.First();
+}
+
 // Moves the query to its first record and writes until its end (the query
 // is left after its last record). Throws on any failure; the target is then
 // left as it was.

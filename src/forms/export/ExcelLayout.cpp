@@ -22,7 +22,7 @@ ExportedRows writeExcelWorkbook(db::Query& query, const QString& path, int32_t n
     std::vector<double> widths(static_cast<size_t>(n), kDefaultWidth);
     QStringList names;
 
-    query.First();
+    moveToFirstRecord(query);
     ExportedRows out;
     for (; !query.Eof(); query.Next()) {
         if (out.rows == 0) {
