@@ -1,0 +1,150 @@
+// The print window's spreadsheet export (exportar_excel2's layout) of the
+// report statement over demo plants of 100k and 1M lots: the unblocked
+// report, all 21 columns. Prints rows/s of the statement alone and of the
+// export, and the peak memory of each pass, to show that the export's memory
+// does not grow with the rows.
+//
+//   export_bench [--lots 100000,1000000] [--dir bench-data] [--est30 PATH]
+#include "data/U_KRELO.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "forms/export/Excel2Layout.h"
+#include "report/ReportStatements.h"
+#include "server/EmbeddedKrelo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace est30;
+
+namespace {
+
+// Resident and peak resident memory of this process in MB; resetPeak()
+// starts a new peak from the current size.
+double statusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void openReport(db::Query& q)
+{
+    q.setUnidirectional(true);
+    q.setSQL(report::reportTemplateLines());
+    data::HabilitaBlocosSQL(q, report::optionalBlockNames(), false);
+    q.bindFloat(QStringLiteral("BLOQUEADO"), 0);
+    q.bindFloat(QStringLiteral("CODIGO_EMPRESA"), 0);
+    q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), 0);
+    q.Open();
+}
+
+struct Pass {
+    long rows = 0;
+    double seconds = 0;
+    double baseMb = 0, peakMb = 0;
+};
+
+template <typename F>
+Pass measure(F&& f)
+{
+    Pass p;
+    p.baseMb = statusMb("VmRSS:");
+    resetPeak();
+    QElapsedTimer t;
+    t.start();
+    p.rows = f();
+    p.seconds = t.nsecsElapsed() / 1e9;
+    p.peakMb = statusMb("VmHWM:");
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList sizes = {QStringLiteral("100000"), QStringLiteral("1000000")};
+    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
+    QString est30 = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/est30/est30");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--lots"))
+            sizes = args[i + 1].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--dir"))
+            dir = args[i + 1];
+        else if (args[i] == QLatin1String("--est30"))
+            est30 = args[i + 1];
+    }
+    QDir().mkpath(dir);
+    server::installEmbeddedServer();
+
+    std::printf("%-9s %-9s %9s %10s %9s %9s %10s %9s %9s %9s %9s\n", "lots", "rows", "read s", "read r/s", "read MB",
+                "export s", "export r/s", "write r/s", "export MB", "file MB", "columns");
+    for (const QString& n : sizes) {
+        const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
+        if (!QFileInfo::exists(path)) {
+            QElapsedTimer t;
+            t.start();
+            if (QProcess::execute(est30, {QStringLiteral("demo-db"), path, QStringLiteral("--lots"), n}) != 0) {
+                std::fprintf(stderr, "could not build %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("built %s lots in %.1f s\n", qPrintable(n), t.elapsed() / 1000.0);
+        }
+        db::ConnectOptions o;
+        o.user = QStringLiteral("KRELO");
+        auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, o);
+        db::Database database(QStringLiteral("Data_Base"));
+        database.setHandle(conn.get());
+        const QString out = QDir(dir).filePath(QStringLiteral("export-%1.xlsx").arg(n));
+        int columns = 0;
+
+        // The statement alone, every field read, as the export reads them.
+        const Pass read = measure([&] {
+            db::Query q(&database);
+            openReport(q);
+            columns = q.FieldCount();
+            long rows = 0;
+            for (; !q.Eof(); q.Next(), ++rows)
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    (void)q.Fields(i).value();
+            return rows;
+        });
+        const Pass exported = measure([&] {
+            db::Query q(&database);
+            openReport(q);
+            return static_cast<long>(xlsx::writeRelatorioWorkbook(q, out, {QStringLiteral("Sheet2")}).rows);
+        });
+        const double writeSeconds = std::max(exported.seconds - read.seconds, 1e-9);
+        std::printf("%-9s %-9ld %9.2f %10.0f %9.1f %9.2f %10.0f %9.0f %9.1f %9.1f %9d\n", qPrintable(n), exported.rows,
+                    read.seconds, read.rows / std::max(read.seconds, 1e-9), read.peakMb - read.baseMb, exported.seconds,
+                    exported.rows / std::max(exported.seconds, 1e-9), exported.rows / writeSeconds,
+                    exported.peakMb - exported.baseMb, QFileInfo(out).size() / 1048576.0, columns);
+        std::fflush(stdout);
+        QFile::remove(out);
+        database.setHandle(nullptr);
+        conn->close();
+    }
+    std::printf("MB: peak resident growth during the pass; write r/s: rows over (export s - read s)\n");
+    return 0;
+}
