@@ -121,9 +121,14 @@ TextRun makeTextRun(const QString& text, int faceIndex, double sizePt, QRgb colo
     run.sizePt = static_cast<float>(sizePt);
     run.color = color;
     run.text = text;
-    run.glyphs = face.glyphs(text);
-    const double w = face.textWidthMm(run.glyphs, sizePt);
-    run.x = align == Align::Left ? left : align == Align::Right ? left + width - w : left + (width - w) / 2;
+    // Glyph ids are the devices' business; a left-aligned text does not
+    // even need its width here.
+    if (align == Align::Left) {
+        run.x = left;
+    } else {
+        const double w = face.textWidthMm(text, sizePt);
+        run.x = align == Align::Right ? left + width - w : left + (width - w) / 2;
+    }
     run.baseline = top + face.ascentMm(sizePt);
     return run;
 }

@@ -2,8 +2,6 @@
 // A produced page as plain data in millimetres from the page's top left.
 // Every device draws from this alone, so the screen, the printer, PNG and PDF
 // show the same picture.
-#include "GlyphList.h"
-
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -19,8 +17,7 @@ struct TextRun {
     double x = 0;            // left end of the run
     double baseline = 0;
     QRgb color = 0xff000000;
-    QString text;
-    GlyphList glyphs;  // one per code point of text
+    QString text;  // its glyphs: FontFace::glyphs(text), one per code point
 };
 
 struct LineItem {

@@ -120,7 +120,21 @@ double FontFace::textWidthMm(const GlyphList& glyphs, double sizePt) const {
 }
 
 double FontFace::textWidthMm(const QString& text, double sizePt) const {
-    return textWidthMm(glyphs(text), sizePt);
+    return ptToMm(textWidth1000(text) * sizePt / 1000.0);
+}
+
+int FontFace::textWidth1000(const QString& text) const {
+    int w = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            w += width1000(glyph(QChar::surrogateToUcs4(c, text.at(i + 1))));
+            ++i;
+        } else {
+            w += width1000(bmp_[c.unicode()]);
+        }
+    }
+    return w;
 }
 
 double FontFace::ascentMm(double sizePt) const { return ptToMm(ascent_ * sizePt / 1000.0); }

@@ -33,6 +33,7 @@ public:
     int textWidth1000(const GlyphList& glyphs) const;
     double textWidthMm(const GlyphList& glyphs, double sizePt) const;
     double textWidthMm(const QString& text, double sizePt) const;
+    int textWidth1000(const QString& text) const;
 
     // Vertical metrics in thousandths of an em.
     int ascent() const { return ascent_; }

@@ -49,21 +49,22 @@ void paintGroup(QPainter& p, const DisplayGroup& g, double s, QPointF o) {
     QList<quint32> indexes;
     QList<QPointF> positions;
     for (const TextRun& t : g.texts) {
-        if (t.glyphs.empty())
+        if (t.text.isEmpty())
             continue;
         const FontFace& face = lib.face(t.font);
+        const GlyphList glyphs = face.glyphs(t.text);
         const double pixelSize = ptToMm(t.sizePt) * s;
         if (pixelSize < 0.5)
             continue;
         QGlyphRun run;
         run.setRawFont(rawFont(t.font, pixelSize));
-        indexes.resize(t.glyphs.size());
-        positions.resize(t.glyphs.size());
+        indexes.resize(glyphs.size());
+        positions.resize(glyphs.size());
         double x = 0;
-        for (qsizetype i = 0; i < t.glyphs.size(); ++i) {
-            indexes[i] = t.glyphs[i];
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            indexes[i] = glyphs[i];
             positions[i] = QPointF(x, 0);
-            x += ptToMm(face.width1000(t.glyphs[i]) * t.sizePt / 1000.0) * s;
+            x += ptToMm(face.width1000(glyphs[i]) * t.sizePt / 1000.0) * s;
         }
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);

@@ -1,5 +1,6 @@
 #include "PdfContent.h"
 
+#include "FontLibrary.h"
 #include "Units.h"
 
 #include <charconv>
@@ -141,10 +142,12 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
     int font = -1;
     float size = -1;
     long long cx = 0, cy = 0;
+    const FontLibrary& lib = FontLibrary::instance();
     for (const TextRun& t : g.texts) {
-        if (t.glyphs.empty())
+        if (t.text.isEmpty())
             continue;
-        const int obj = hooks.font(t);
+        const GlyphList glyphs = lib.face(t.font).glyphs(t.text);
+        const int obj = hooks.font(t, glyphs);
         use.fonts[t.font] = obj;
         if (t.font != font || t.sizePt != size) {
             out += "/F";
@@ -166,7 +169,7 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
         out += " Td ";
         cx = x;
         cy = y;
-        appendGlyphString(out, t.glyphs);
+        appendGlyphString(out, glyphs);
         out += " Tj\n";
     }
     out += "ET\n";

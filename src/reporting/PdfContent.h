@@ -3,6 +3,7 @@
 // text as 2-byte glyph ids (Identity-H) moved with relative Td in whole
 // hundredths of a point so positions never drift.
 #include "DisplayList.h"
+#include "GlyphList.h"
 
 #include <functional>
 #include <map>
@@ -16,7 +17,7 @@ struct PdfResourceUse {
 };
 
 struct PdfContentHooks {
-    std::function<int(const TextRun&)> font;         // font object of the run's face; records its glyphs
+    std::function<int(const TextRun&, const GlyphList&)> font;  // font object of the run's face; records its glyphs
     std::function<int(const QImage&)> image;         // image object
 };
 

@@ -65,7 +65,7 @@ QByteArray subsetFont(int faceIndex, const std::vector<bool>& usedGlyphs) {
     return out;
 }
 
-int PdfFonts::use(PdfWriter& w, const TextRun& run) {
+int PdfFonts::use(PdfWriter& w, const TextRun& run, const GlyphList& glyphs) {
     Usage& u = fonts_[run.font];
     if (u.fontObject == 0) {
         u.fontObject = w.reserve();
@@ -74,13 +74,13 @@ int PdfFonts::use(PdfWriter& w, const TextRun& run) {
         u.used.assign(static_cast<size_t>(n), false);
     }
     qsizetype gi = 0;
-    for (qsizetype i = 0; i < run.text.size() && gi < run.glyphs.size(); ++i, ++gi) {
+    for (qsizetype i = 0; i < run.text.size() && gi < glyphs.size(); ++i, ++gi) {
         char32_t cp = run.text.at(i).unicode();
         if (run.text.at(i).isHighSurrogate() && i + 1 < run.text.size()) {
             cp = QChar::surrogateToUcs4(run.text.at(i), run.text.at(i + 1));
             ++i;
         }
-        const uint16_t g = run.glyphs[gi];
+        const uint16_t g = glyphs[gi];
         if (g < u.used.size()) {
             u.used[g] = true;
             if (!u.unicode[g])

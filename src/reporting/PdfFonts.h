@@ -3,6 +3,7 @@
 // at the end each font is embedded once as a subset (HarfBuzz subsetter,
 // glyph ids kept) with its widths and a ToUnicode map for search and copy.
 #include "DisplayList.h"
+#include "GlyphList.h"
 
 #include <QByteArray>
 #include <map>
@@ -15,7 +16,7 @@ class PdfWriter;
 class PdfFonts {
 public:
     // Font object for the run's face (reserved on first use); records its glyphs.
-    int use(PdfWriter& w, const TextRun& run);
+    int use(PdfWriter& w, const TextRun& run, const GlyphList& glyphs);
     // Writes every recorded font's objects.
     void writeAll(PdfWriter& w);
 

@@ -143,7 +143,7 @@ void PdfWriter::writeStream(int id, const std::string& dictEntries, const std::s
 
 PdfContentHooks PdfWriter::hooks() {
     PdfContentHooks h;
-    h.font = [this](const TextRun& run) { return fonts_.use(*this, run); };
+    h.font = [this](const TextRun& run, const GlyphList& glyphs) { return fonts_.use(*this, run, glyphs); };
     h.image = [this](const QImage& img) { return imageFor(img); };
     return h;
 }

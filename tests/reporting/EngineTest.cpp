@@ -246,7 +246,7 @@ TEST(Alignment, RightAlignedTextEndsAtItsBoxEdge) {
     for (const PagePtr& page : produce(*r))
         for (const TextRun& t : page->content.texts)
             if (t.text.contains(',') && t.x > r->page.marginLeft + 20) {
-                EXPECT_NEAR(t.x + face.textWidthMm(t.glyphs, t.sizePt), r->page.marginLeft + 70, 1e-9) << t.text.toStdString();
+                EXPECT_NEAR(t.x + face.textWidthMm(t.text, t.sizePt), r->page.marginLeft + 70, 1e-9) << t.text.toStdString();
                 ++checked;
             }
     EXPECT_EQ(checked, 3);
