@@ -147,6 +147,23 @@ TEST(XlsxBook, AFailedOrAbandonedWriteLeavesTheTargetAndNoLitter)
               QStringList{QStringLiteral("keep.xlsx")});
 }
 
+TEST(XlsxBook, WrittenOrAbandonedWorkbooksKeepNoFilesOpen)
+{
+    QTemporaryDir dir;
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+    const auto before = openFiles();
+    for (int i = 0; i < 20; ++i) {
+        XlsxBook book(dir.filePath(QStringLiteral("x.xlsx")));
+        book.addSheet();
+        book.addSheet();
+        book.writeNumber(0, 0, 0, 1);
+        book.writeNumber(1, 0, 0, 1);
+        if (i % 2)
+            book.close();
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
 TEST(XlsxBook, AMissingFolderIsAnError)
 {
     QTemporaryDir dir;

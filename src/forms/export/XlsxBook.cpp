@@ -130,8 +130,16 @@ XlsxBook::XlsxBook(const QString& path)
 
 XlsxBook::~XlsxBook()
 {
-    if (wb_)
-        lxw_workbook_free(wb_);  // nothing written: the temporary folder goes below
+    if (wb_) {
+        // Nothing written. lxw_workbook_free() leaves each sheet's row file
+        // open in constant-memory mode: close them first.
+        for (Sheet& s : sheets_)
+            if (s.ws->optimize_tmpfile) {
+                std::fclose(s.ws->optimize_tmpfile);
+                s.ws->optimize_tmpfile = nullptr;
+            }
+        lxw_workbook_free(wb_);
+    }
     QDir(tmpDir_).removeRecursively();
 }
 
