@@ -5,22 +5,31 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstring>
+
 namespace est30::db::sqlite {
 
 FieldType typeFromDeclaration(const char* decl)
 {
     if (!decl)
         return FieldType::Unknown;
-    const QByteArray d = QByteArray(decl).toUpper();
-    if (d.contains("DATE") || d.contains("TIME"))
+    // Runs for every column of every execution: no allocation.
+    char d[128];
+    size_t n = 0;
+    for (; decl[n] && n + 1 < sizeof d; ++n)
+        d[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(decl[n])));
+    d[n] = 0;
+    const auto has = [&d](const char* word) { return std::strstr(d, word) != nullptr; };
+    if (has("DATE") || has("TIME"))
         return FieldType::DateTime;
-    if (d.contains("INT"))
+    if (has("INT"))
         return FieldType::Integer;
-    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
+    if (has("CHAR") || has("TEXT") || has("CLOB"))
         return FieldType::String;
-    if (d.contains("BLOB") || d.contains("RAW"))
+    if (has("BLOB") || has("RAW"))
         return FieldType::Blob;
-    if (d.contains("NUM") || d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("DEC"))
+    if (has("NUM") || has("REAL") || has("FLOA") || has("DOUB") || has("DEC"))
         return FieldType::Float;
     return FieldType::Unknown;
 }
@@ -34,9 +43,10 @@ SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> conn, QString sql, 
     for (int i = 0; i < n; ++i) {
         ColumnInfo& c = columns_[static_cast<size_t>(i)];
         c.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        c.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, i));
         if (static_cast<size_t>(i) < hints.size() && hints[static_cast<size_t>(i)] != FieldType::Unknown)
             c.type = hints[static_cast<size_t>(i)];
+        else
+            c.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, i));
     }
     try {
         pending_ = step();
