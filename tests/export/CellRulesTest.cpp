@@ -25,14 +25,14 @@ TEST_P(CellByText, NumberElseDateElseText)
     const TextCase& c = GetParam();
     const SheetCell cell = est30::xlsx::cellByText(c.text);
     ASSERT_EQ(cell.kind, c.kind);
-    if (c.kind == Kind::Number)
+    if (c.kind == Kind::Number) {
         EXPECT_DOUBLE_EQ(cell.number, c.number);
-    if (c.kind == Kind::DateTime) {
+    } else if (c.kind == Kind::DateTime) {
         EXPECT_EQ(cell.date, c.date);
         EXPECT_FALSE(cell.withTime);
-    }
-    if (c.kind == Kind::Text)
+    } else if (c.kind == Kind::Text) {
         EXPECT_EQ(cell.text, c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
