@@ -6,6 +6,9 @@
 #include "errors/TF_Erro.h"
 #include "forms/ExceptionHook.h"
 #include "forms/MessageDialog.h"
+#include "forms/ReportPreviewer.h"
+#include "forms/export/ExportEngine.h"
+#include "forms/preview/PreviewWindow.h"
 #include "host/ClockCheck.h"
 #include "host/ReportWindowFactory.h"
 #include "host/SessionSync.h"
@@ -68,6 +71,12 @@ void ModuleApplication::startUp()
         return;
     started_ = true;
     criarJanelasCompartilhadas();
+    // The report windows preview and export through these; what a host (or a
+    // test) put in place first stays.
+    if (!forms::ReportPreviewer::current())
+        forms::installPreviewWindow();
+    if (!forms::ReportExports::current())
+        forms::installExports();
     data::DataModule_Library = new data::TDataModule_Library();
     siLangDispatcher_Main = std::make_unique<i18n::LanguageDispatcher>();
     shortDateFormat_ = QStringLiteral("dd/mm/yyyy");

@@ -9,7 +9,10 @@
 #include "db/sqlite/SqliteConnection.h"
 #include "errors/ModalRunner.h"
 #include "forms/ExceptionHook.h"
+#include "forms/ReportPreviewer.h"
 #include "forms/ScriptedMessages.h"
+#include "forms/export/ExportEngine.h"
+#include "forms/preview/PreviewWindow.h"
 #include "host/ClockCheck.h"
 #include "host/ModuleApplication.h"
 #include "host/ReportWindowFactory.h"
@@ -130,6 +133,14 @@ TEST_F(ModuleFixture, CallsOutOfOrderAreRefusedWithAMessage)
     EXPECT_EQ(module->state(), host::ModuleState::Finalised);
     EXPECT_EQ(data::DataModule_Library, nullptr);
     EXPECT_EQ(host::janelasCompartilhadasVivas(), 0);
+}
+
+TEST_F(ModuleFixture, StartUpPutsThePreviewAndTheExportsInPlace)
+{
+    // Without them every "Visualizar" and every export of a report window
+    // would end in "... não disponível."
+    EXPECT_NE(dynamic_cast<forms::PreviewWindow*>(forms::ReportPreviewer::current().get()), nullptr);
+    EXPECT_NE(dynamic_cast<forms::ExportEngine*>(forms::ReportExports::current().get()), nullptr);
 }
 
 TEST_F(ModuleFixture, LoadThenLibExitTouchesNoServer)
