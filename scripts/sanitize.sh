@@ -7,7 +7,8 @@ build=${ASAN_BUILD_DIR:-$root/build-asan}
 "$root/scripts/install-deps.sh"
 targets=(db_unit_tests data_unit_tests lookup_text_tests statements_tests report_assembly_tests
          dialect_semantics_test dialect_outer_join_test dialect_report_test dialect_lookup_test
-         dialect_session_test dialect_translation_test controls_number_text controls_numedit_keys)
+         dialect_session_test dialect_translation_test controls_number_text controls_numedit_keys
+         reporting_text export_xlsx)
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEST30_SANITIZE=ON
 fi
