@@ -139,11 +139,23 @@ QString MessageDialog::buttonText(MsgButton button)
 MsgButton MessageDialog::show(MsgType type, const QString& text, std::vector<MsgButton> buttons,
                               MsgButton defaultButton)
 {
+    return present(type, caption(type), text, std::move(buttons), defaultButton);
+}
+
+MsgButton MessageDialog::showWithCaption(MsgType type, const QString& caption, const QString& text,
+                                         std::vector<MsgButton> buttons)
+{
+    return present(type, caption, text, std::move(buttons), MsgButton::None);
+}
+
+MsgButton MessageDialog::present(MsgType type, const QString& caption, const QString& text,
+                                 std::vector<MsgButton> buttons, MsgButton defaultButton)
+{
     if (buttons.empty())
         buttons.push_back(MsgButton::OK);
     MessageRequest r;
     r.type = type;
-    r.caption = caption(type);
+    r.caption = caption;
     r.text = text;
     r.defaultButton = defaultButton == MsgButton::None ? buttons.front() : defaultButton;
     for (MsgButton b : buttons)

@@ -31,6 +31,9 @@ public:
     // A message box of the given type; returns the button pressed.
     static MsgButton show(MsgType type, const QString& text, std::vector<MsgButton> buttons,
                           MsgButton defaultButton = MsgButton::None);
+    // The same with a caption of its own instead of the type's.
+    static MsgButton showWithCaption(MsgType type, const QString& caption, const QString& text,
+                                     std::vector<MsgButton> buttons);
 
     static void warning(const QString& text);
     static void error(const QString& text);
@@ -44,6 +47,10 @@ public:
     // Replaces the modal box; returns the previous presenter. An empty one
     // restores the real box.
     static Presenter setPresenter(Presenter presenter);
+
+private:
+    static MsgButton present(MsgType type, const QString& caption, const QString& text,
+                             std::vector<MsgButton> buttons, MsgButton defaultButton);
 };
 
 }  // namespace est30::forms

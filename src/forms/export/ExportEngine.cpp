@@ -6,7 +6,6 @@
 #include "forms/export/Excel2Layout.h"
 #include "forms/export/ExportTexts.h"
 #include "forms/export/TF_RelatorioExportar.h"
-#include "forms/export/TitledMessage.h"
 #include "forms/preview/ReportObject.h"
 #include "reporting/PdfDevice.h"
 
@@ -75,8 +74,9 @@ void ExportEngine::exportar_excel2(TF_Print_Form5& form, db::Query& Q_Registro, 
         xls.emptySheets << QStringLiteral("Sheet%1").arg(xls.emptySheets.size() + 2);
         const xlsx::ExportedRows rows = xlsx::writeRelatorioWorkbook(Q_Registro, caminho, xls.emptySheets);
         tellContinuation(rows);
-        if (titledMessage(MsgType::Confirmation, exporttexts::kConcluidoTitulo, exporttexts::kConcluidoPergunta,
-                          {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
+        if (MessageDialog::showWithCaption(MsgType::Confirmation, exporttexts::kConcluidoTitulo,
+                                           exporttexts::kConcluidoPergunta,
+                                           {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
             form.abrir_planilha(xls.FileName);
     } catch (...) {
         MessageDialog::information(exporttexts::kErroAoGerar);

@@ -1,7 +1,7 @@
 #include "forms/export/SpreadsheetOpener.h"
 
 #include "forms/export/ExportTexts.h"
-#include "forms/export/TitledMessage.h"
+#include "forms/MessageDialog.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -44,7 +44,8 @@ void abrirPlanilha(const QString& arquivo, const SpreadsheetLauncher& launcher)
         }))
         return;
     try {
-        titledMessage(MsgType::Warning, exporttexts::kAdvertenciaTitulo, exporttexts::kSemPlanilha, {MsgButton::OK});
+        MessageDialog::showWithCaption(MsgType::Warning, exporttexts::kAdvertenciaTitulo, exporttexts::kSemPlanilha,
+                                       {MsgButton::OK});
     } catch (...) {
         // nothing more to tell the user with
     }
