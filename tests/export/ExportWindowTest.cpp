@@ -2,11 +2,13 @@
 // the save dialog answered by a timer, files checked on disk.
 #include "ExportFixture.h"
 #include "forms/export/ExportTexts.h"
+#include "forms/Screenshot.h"
 #include "forms/export/TF_RelatorioExportar.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -152,6 +154,13 @@ TEST_F(ExportWindow, CancellingTheSaveDialogKeepsThePath)
     QTimer::singleShot(0, window.get(), [&] { QTest::keyClick(window->SaveDialog1, Qt::Key_Escape); });
     QTest::mouseClick(window->b_arquivo, Qt::LeftButton);
     EXPECT_EQ(window->caminho->text(), QStringLiteral("antes"));
+}
+
+TEST_F(ExportWindow, Screenshot)
+{
+    window->caminho->setText(QStringLiteral("/home/planta/relatorios/bloqueados.xlsx"));
+    const QString path = forms::saveScreenshot(window.get(), QStringLiteral(EST30_BINARY_DIR "/export_window.png"));
+    EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
 TEST_F(ExportWindow, EscClosesIt)
