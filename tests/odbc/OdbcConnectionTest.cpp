@@ -7,6 +7,10 @@
 #include "db/Session.h"
 #include "db/odbc/OdbcDriver.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -164,6 +168,39 @@ TEST_F(SqliteOdbcFixture, AnAdoptedHandleStaysOpenForTheHost)
 TEST(OdbcAdoption, ANullHandleIsRefused)
 {
     EXPECT_THROW(adoptOdbcConnection(nullptr), DbError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SqliteOdbcFixture, InterruptFromAnotherThreadStopsALongStatement)
+{
+    // A count over 200 million generated rows: many seconds if nothing stops it.
+    std::atomic<bool> started{false};
+    QString failure;
+    std::thread worker([&] {
+        failure = failureOf([&] {
+            Query q(db_.get());
+            q.setText(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000000) "
+                                     "SELECT count(*) FROM c"));
+            started = true;
+            q.Open();
+        });
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    conn_->interrupt();
+    worker.join();
+    EXPECT_NE(failure, QStringLiteral("<no error>"));
+    EXPECT_FALSE(failure.contains(kPassword));
+    // Nothing running: a second interrupt is harmless, and the connection goes on.
+    conn_->interrupt();
+    Query q(db_.get());
+    q.setText(QStringLiteral("SELECT count(*) FROM many"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 10000);
 }
 
 }  // namespace

@@ -114,8 +114,15 @@ void OdbcConnection::close()
 
 void OdbcConnection::interrupt()
 {
-    if (SQLHSTMT s = running_.load())
-        SQLCancel(s);
+    const std::lock_guard lock(runningMutex_);
+    if (running_)
+        SQLCancel(running_);
+}
+
+void OdbcConnection::setRunning(SQLHSTMT stmt)
+{
+    const std::lock_guard lock(runningMutex_);
+    running_ = stmt;
 }
 
 void OdbcConnection::releaseStatement(SQLHSTMT stmt)
@@ -137,9 +144,9 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         OdbcParameters params(bound.values);
         params.bind(stmt);
         std::vector<SQLWCHAR> sql = wide(bound.sql);
-        running_ = stmt;
+        setRunning(stmt);
         const SQLRETURN rc = SQLExecDirectW(stmt, sql.data(), SQL_NTS);
-        running_ = nullptr;
+        setRunning(nullptr);
         if (rc != SQL_NO_DATA)
             check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("The statement failed"));
         // The driver has read the parameters; the cursor must not see them again.
@@ -155,7 +162,7 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         releaseStatement(stmt);
         return std::make_unique<OdbcDoneCursor>(static_cast<int64_t>(changed));
     } catch (...) {
-        running_ = nullptr;
+        setRunning(nullptr);
         releaseStatement(stmt);
         throw;
     }

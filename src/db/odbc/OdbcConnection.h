@@ -4,8 +4,8 @@
 #include "db/Driver.h"
 #include "db/Session.h"
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <sql.h>
 #include <unordered_set>
 
@@ -43,7 +43,11 @@ private:
     SQLHDBC dbc_ = nullptr;
     bool owned_ = true;
     std::unordered_set<SQLHSTMT> statements_;
-    std::atomic<SQLHSTMT> running_{nullptr};  // interrupt() may come from another thread
+    // The statement SQLExecDirect is running. interrupt() comes from another
+    // thread: the lock keeps the handle from being freed under SQLCancel.
+    std::mutex runningMutex_;
+    SQLHSTMT running_ = nullptr;
+    void setRunning(SQLHSTMT stmt);
 };
 
 }  // namespace est30::db::odbc
