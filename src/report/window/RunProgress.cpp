@@ -2,8 +2,16 @@
 
 #include "db/sqlite/SqliteConnection.h"
 
+#include "db/DbError.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace est30::report {
 
@@ -51,6 +59,48 @@ bool RunProgress::tick()
     // nothing else takes input); before that the windows only repaint.
     QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !cancelled_;
+}
+
+void RunProgress::run(const std::function<void()>& work)
+{
+    if (watched_) {
+        work();
+        return;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    bool interrupted = false;
+    for (;;) {
+        {
+            std::unique_lock lock(m);
+            if (cv.wait_for(lock, std::chrono::milliseconds(30), [&] { return done; }))
+                break;
+        }
+        if (interrupted) {
+            // Asked to stop; the windows still repaint until the driver lets go.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        } else if (!tick()) {
+            interrupted = true;
+            connection_.interrupt();
+        }
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (cancelled_)
+        throw db::DbError(QStringLiteral("ORA-01013: user requested cancel of current operation"), 1013);
 }
 
 bool RunProgress::isCancelError(const QString& message)

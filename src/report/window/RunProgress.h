@@ -3,6 +3,11 @@
 // windows keep painting, and once it has taken longer than the delay a box
 // with "Cancelar" appears. Cancelling makes the statement fail with the
 // server's cancel error (ORA-01013), which the caller ends quietly.
+//
+// The embedded database calls back while it works, so its statements run on
+// the window's thread. Other drivers (ODBC) give no callback: their
+// statement runs on a thread of its own while this one keeps the windows
+// going, and "Cancelar" asks the driver to cancel it on the server.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -33,6 +38,11 @@ public:
 
     // The driver's callback: false asks it to stop the statement.
     bool tick();
+
+    // Runs `work` (opening a query on the watched connection) under this
+    // box; its failure comes back here. A run cancelled by the user fails
+    // with the cancel error even where the driver finished it anyway.
+    void run(const std::function<void()>& work);
 
     // True for the failure a cancelled statement ends with.
     static bool isCancelError(const QString& message);

@@ -279,9 +279,9 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
 
     {
         const lookup::WaitCursor hourglass;
-        const RunProgress progress(this, database_->connection(), progressDelayMs_, progressShown_);
+        RunProgress progress(this, database_->connection(), progressDelayMs_, progressShown_);
         try {
-            qRelatorio_->Open();
+            progress.run([this] { qRelatorio_->Open(); });
         } catch (const db::DbError& e) {
             if (progress.cancelled() || RunProgress::isCancelError(e.message())) {
                 qRelatorio_->Close();
