@@ -5,6 +5,7 @@
 // does not grow with the rows.
 //
 //   export_bench [--lots 100000,1000000] [--dir bench-data] [--est30 PATH]
+#include "DemoPlants.h"
 #include "data/U_KRELO.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -83,40 +84,22 @@ Pass measure(F&& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList sizes = {QStringLiteral("100000"), QStringLiteral("1000000")};
-    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
-    QString est30 = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/est30/est30");
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--lots"))
-            sizes = args[i + 1].split(QLatin1Char(','));
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-        else if (args[i] == QLatin1String("--est30"))
-            est30 = args[i + 1];
-    }
-    QDir().mkpath(dir);
+    const bench::DemoPlants plants = bench::DemoPlants::fromArguments(args);
     server::installEmbeddedServer();
 
     std::printf("%-9s %-9s %9s %10s %9s %9s %10s %9s %9s %9s %9s\n", "lots", "rows", "read s", "read r/s", "read MB",
                 "export s", "export r/s", "write r/s", "export MB", "file MB", "columns");
-    for (const QString& n : sizes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            if (QProcess::execute(est30, {QStringLiteral("demo-db"), path, QStringLiteral("--lots"), n}) != 0) {
-                std::fprintf(stderr, "could not build %s\n", qPrintable(path));
-                return 1;
-            }
-            std::printf("built %s lots in %.1f s\n", qPrintable(n), t.elapsed() / 1000.0);
-        }
+    for (const QString& n : plants.sizes) {
+        const QString path = plants.plant(n);
+        if (path.isEmpty())
+            return 1;
         db::ConnectOptions o;
         o.user = QStringLiteral("KRELO");
         auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, o);
         db::Database database(QStringLiteral("Data_Base"));
         database.setHandle(conn.get());
-        const QString out = QDir(dir).filePath(QStringLiteral("export-%1.xlsx").arg(n));
+        const QString out = QDir(plants.dir).filePath(QStringLiteral("export-%1.xlsx").arg(n));
         int columns = 0;
 
         // The statement alone, every field read, as the export reads them.

@@ -4,6 +4,7 @@
 // its own. Beside each run: the bare statement's first row and all rows.
 //
 //   layout_bench [--lots 100000,1000000] [--dir bench-data] [--est30 PATH]
+#include "DemoPlants.h"
 #include "data/U_KRELO.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -182,18 +183,7 @@ int main(int argc, char** argv)
     if (args.size() >= 6 && args[1] == QLatin1String("--report"))
         return reportToPdf(args[2], args[3].toInt(), args[4] == QLatin1String("1"), args[5]);
 
-    QStringList sizes = {QStringLiteral("100000"), QStringLiteral("1000000")};
-    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
-    QString est30 = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/est30/est30");
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--lots"))
-            sizes = args[i + 1].split(QLatin1Char(','));
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-        else if (args[i] == QLatin1String("--est30"))
-            est30 = args[i + 1];
-    }
-    QDir().mkpath(dir);
+    const bench::DemoPlants plants = bench::DemoPlants::fromArguments(args);
     // stmt: the bare statement alone (first row, all rows); with history,
     // "stmt all" also runs each lot's history statement as the report does.
     // Then the report to PDF: its first page and total (wall, from the start
@@ -205,17 +195,10 @@ int main(int argc, char** argv)
     std::printf("%-8s %-13s %-4s %7s %8s %8s | %8s %8s %8s %8s %6s %8s %7s | %6s %6s\n", "lots", "report", "hist",
                 "rows", "stmt 1st", "stmt all", "1st page", "total", "cpu", "cpu main", "pages", "pages/s", "peak MB",
                 "gap", "ratio");
-    for (const QString& n : sizes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            if (QProcess::execute(est30, {QStringLiteral("demo-db"), path, QStringLiteral("--lots"), n}) != 0) {
-                std::fprintf(stderr, "could not build %s\n", qPrintable(path));
-                return 1;
-            }
-            std::printf("built %s lots in %.1f s\n", qPrintable(n), t.elapsed() / 1000.0);
-        }
+    for (const QString& n : plants.sizes) {
+        const QString path = plants.plant(n);
+        if (path.isEmpty())
+            return 1;
         for (int tipo : {0, 1}) {
             const QStringList bare = runChild({QStringLiteral("--bare"), path, QString::number(tipo)});
             if (bare.size() < 3)
@@ -228,7 +211,7 @@ int main(int argc, char** argv)
                         return 1;
                     stmtAll = h[0].toDouble();
                 }
-                const QString pdf = QDir(dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
+                const QString pdf = QDir(plants.dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
                 const QStringList r = runChild({QStringLiteral("--report"), path, QString::number(tipo),
                                                 hist ? QStringLiteral("1") : QStringLiteral("0"), pdf});
                 if (r.size() < 7)

@@ -3,6 +3,7 @@
 // query written by hand in SQLite's own SQL. Prints rows/s and the ratio.
 //
 //   report_statement_bench [--lots 100000,1000000] [--dir build/bench-data] [--est30 PATH]
+#include "DemoPlants.h"
 #include "data/U_KRELO.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -159,37 +160,18 @@ Timing runHand(const QString& path, const Scenario& s, double dateIni, double da
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList sizes = {QStringLiteral("100000"), QStringLiteral("1000000")};
-    QString dir = QDir::current().filePath(QStringLiteral("bench-data"));
-    QString est30 = QCoreApplication::applicationDirPath() + QStringLiteral("/../apps/est30/est30");
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--lots"))
-            sizes = args[i + 1].split(QLatin1Char(','));
-        else if (args[i] == QLatin1String("--dir"))
-            dir = args[i + 1];
-        else if (args[i] == QLatin1String("--est30"))
-            est30 = args[i + 1];
-    }
-    QDir().mkpath(dir);
+    const bench::DemoPlants plants = bench::DemoPlants::fromArguments(args);
     server::installEmbeddedServer();
     const Scenario scenarios[] = {{"blocked, no criteria", 1, false},
                                   {"unblocked, no criteria", 0, false},
                                   {"blocked, production dates + cold room", 1, true}};
     std::printf("%-10s %-40s %10s %10s %12s %10s %12s %8s\n", "lots", "scenario", "rows", "layer s", "layer rows/s",
                 "hand s", "hand rows/s", "ratio");
-    for (const QString& n : sizes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("plant-%1.db").arg(n));
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            const int rc = QProcess::execute(est30, {QStringLiteral("demo-db"), path, QStringLiteral("--lots"), n});
-            if (rc != 0) {
-                std::fprintf(stderr, "could not build %s\n", qPrintable(path));
-                return 1;
-            }
-            std::printf("built %s lots in %.1f s\n", qPrintable(n), t.elapsed() / 1000.0);
-        }
+    for (const QString& n : plants.sizes) {
+        const QString path = plants.plant(n);
+        if (path.isEmpty())
+            return 1;
         db::ConnectOptions o;
         o.user = QStringLiteral("KRELO");
         auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, o);
