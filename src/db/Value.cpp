@@ -188,7 +188,7 @@ double roundToSecond(double jd)
     return std::round(jd * 86400.0) / 86400.0;
 }
 
-QDateTime fromJulianDay(double jd)
+void splitJulianDay(double jd, QDate& date, QTime& time)
 {
     // Split in whole seconds so 23:59:59 does not become the next midnight by rounding noise.
     const double shifted = jd + 0.5;
@@ -198,8 +198,15 @@ QDateTime fromJulianDay(double jd)
         ++day;
         secs -= 86400;
     }
-    const QDate date = QDate::fromJulianDay(day);
-    const QTime time(static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+    date = QDate::fromJulianDay(day);
+    time = QTime(static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+}
+
+QDateTime fromJulianDay(double jd)
+{
+    QDate date;
+    QTime time;
+    splitJulianDay(jd, date, time);
     return QDateTime(date, time);
 }
 

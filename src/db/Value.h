@@ -57,6 +57,9 @@ private:
 double toJulianDay(const QDateTime& dt);
 double toJulianDay(const QDate& d);
 QDateTime fromJulianDay(double jd);
+// The calendar date and time of day, to the second, of a day number; no
+// zone is consulted (a local QDateTime would read the zone files each time).
+void splitJulianDay(double jd, QDate& date, QTime& time);
 // Whole seconds, so stored values compare exactly after a round trip.
 double roundToSecond(double jd);
 // dd/mm/yyyy, with " hh:nn:ss" when the time of day is not midnight.

@@ -199,24 +199,6 @@ bool isDatePattern(const QString& pattern) {
 
 namespace {
 
-// Straight from the day number: a local-time QDateTime would consult the
-// time-zone files on every call.
-void splitJulian(double jd, QDate& d, QTime& t) {
-    const double shifted = jd + 0.5;
-    double day = std::floor(shifted);
-    long long secs = std::llround((shifted - day) * 86400.0);
-    if (secs >= 86400) {
-        secs -= 86400;
-        day += 1;
-    }
-    d = QDate::fromJulianDay(static_cast<qint64>(day));
-    t = QTime(0, 0).addSecs(static_cast<int>(secs));
-}
-
-}  // namespace
-
-namespace {
-
 char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 QString formatDateParts(const QDate& d, const QTime& t, const QString& p) {
@@ -269,7 +251,7 @@ QString formatDateParts(const QDate& d, const QTime& t, const QString& p) {
 QString formatDate(double julianDay, const QString& pattern) {
     QDate d;
     QTime t;
-    splitJulian(julianDay, d, t);
+    db::splitJulianDay(julianDay, d, t);
     return formatDateParts(d, t, pattern);
 }
 
@@ -283,7 +265,7 @@ QString formatValue(const db::Value& v, const QString& pattern, const QLocale& l
     if (pattern.isEmpty() && v.kind() == K::DateTime) {
         QDate d;
         QTime t;
-        splitJulian(v.rawDouble(), d, t);
+        db::splitJulianDay(v.rawDouble(), d, t);
         return formatDateParts(d, t, t == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (pattern.isEmpty())

@@ -9,20 +9,6 @@ namespace est30::xlsx {
 using db::FieldType;
 using db::Value;
 
-void julianDayParts(double jd, QDate& date, QTime& time)
-{
-    // Whole seconds, split by hand: no zone is involved anywhere.
-    const double shifted = jd + 0.5;
-    auto day = static_cast<int64_t>(std::floor(shifted));
-    int64_t secs = std::llround((shifted - static_cast<double>(day)) * 86400.0);
-    if (secs >= 86400) {
-        ++day;
-        secs -= 86400;
-    }
-    date = QDate::fromJulianDay(day);
-    time = QTime(static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
-}
-
 SheetCell cellByType(FieldType type, const Value& value, const QString& displayText)
 {
     switch (type) {
@@ -40,7 +26,7 @@ SheetCell cellByType(FieldType type, const Value& value, const QString& displayT
             return SheetCell::zeroDate();
         QDate d;
         QTime t;
-        julianDayParts(value.asJulianDay(), d, t);
+        db::splitJulianDay(value.asJulianDay(), d, t);
         return SheetCell::ofDateTime(d, t, t != QTime(0, 0));
     }
     default:

@@ -12,10 +12,6 @@ namespace est30::xlsx {
 SheetCell cellByType(db::FieldType type, const db::Value& value, const QString& displayText);
 SheetCell cellByType(const db::Field& field);
 
-// A Julian day number (as the data layer keeps date-times) as its calendar
-// date and time of day, to the second.
-void julianDayParts(double jd, QDate& date, QTime& time);
-
 // The layout that Excel's automation wrote: by the field's text. A number
 // if the text reads as one (either '.' or ',' as the decimal separator, no
 // grouping), else a date if it reads as d/m/yyyy alone, else the text. An
