@@ -69,32 +69,9 @@ Connection connect(const QString& path)
     return c;
 }
 
-// Child: the bare statement. Prints "firstRow allRows rows".
-int bareStatement(const QString& path, int tipo)
-{
-    Connection c = connect(path);
-    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
-    db::Query q(c.database.get());
-    q.setUnidirectional(true);
-    report::applyAssembly(q, a);
-    QElapsedTimer t;
-    t.start();
-    q.Open();
-    const double first = t.nsecsElapsed() / 1e9;
-    long long rows = 0;
-    for (; !q.Eof(); q.Next()) {
-        for (int i = 0; i < q.FieldCount(); ++i)
-            (void)q.current(i);
-        ++rows;
-    }
-    std::printf("%.3f %.3f %lld\n", first, t.nsecsElapsed() / 1e9, rows);
-    c.database->setHandle(nullptr);
-    return 0;
-}
-
-// Child: the bare statement and, per row, the lot's history as the report
-// runs it. Prints "allRows historyRows".
-int bareWithHistory(const QString& path, int tipo)
+// Child: the bare statement and, with the history, each lot's history
+// statement as the report runs it. Prints "firstRow allRows rows historyRows".
+int bareStatement(const QString& path, int tipo, bool historico)
 {
     Connection c = connect(path);
     const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
@@ -107,11 +84,15 @@ int bareWithHistory(const QString& path, int tipo)
     QElapsedTimer t;
     t.start();
     q.Open();
-    long long historyRows = 0;
+    const double first = t.nsecsElapsed() / 1e9;
     const int lote = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+    long long rows = 0, historyRows = 0;
     for (; !q.Eof(); q.Next()) {
         for (int i = 0; i < q.FieldCount(); ++i)
             (void)q.current(i);
+        ++rows;
+        if (!historico)
+            continue;
         h.Close();
         h.bindFloat(QStringLiteral("ID_LOTE_ENTRADA"), q.current(lote).asDouble());
         h.Open();
@@ -121,7 +102,7 @@ int bareWithHistory(const QString& path, int tipo)
             ++historyRows;
         }
     }
-    std::printf("%.3f %lld\n", t.nsecsElapsed() / 1e9, historyRows);
+    std::printf("%.3f %.3f %lld %lld\n", first, t.nsecsElapsed() / 1e9, rows, historyRows);
     c.database->setHandle(nullptr);
     return 0;
 }
@@ -176,10 +157,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     server::installEmbeddedServer();
-    if (args.size() >= 4 && args[1] == QLatin1String("--bare"))
-        return bareStatement(args[2], args[3].toInt());
-    if (args.size() >= 4 && args[1] == QLatin1String("--bare-history"))
-        return bareWithHistory(args[2], args[3].toInt());
+    if (args.size() >= 5 && args[1] == QLatin1String("--bare"))
+        return bareStatement(args[2], args[3].toInt(), args[4] == QLatin1String("1"));
     if (args.size() >= 6 && args[1] == QLatin1String("--report"))
         return reportToPdf(args[2], args[3].toInt(), args[4] == QLatin1String("1"), args[5]);
 
@@ -200,16 +179,17 @@ int main(int argc, char** argv)
         if (path.isEmpty())
             return 1;
         for (int tipo : {0, 1}) {
-            const QStringList bare = runChild({QStringLiteral("--bare"), path, QString::number(tipo)});
-            if (bare.size() < 3)
+            const QStringList bare = runChild({QStringLiteral("--bare"), path, QString::number(tipo), QStringLiteral("0")});
+            if (bare.size() < 4)
                 return 1;
             for (bool hist : {false, true}) {
                 double stmtAll = bare[1].toDouble();
                 if (hist) {
-                    const QStringList h = runChild({QStringLiteral("--bare-history"), path, QString::number(tipo)});
-                    if (h.size() < 2)
+                    const QStringList h =
+                        runChild({QStringLiteral("--bare"), path, QString::number(tipo), QStringLiteral("1")});
+                    if (h.size() < 4)
                         return 1;
-                    stmtAll = h[0].toDouble();
+                    stmtAll = h[1].toDouble();
                 }
                 const QString pdf = QDir(plants.dir).filePath(QStringLiteral("report-%1-%2-%3.pdf").arg(n).arg(tipo).arg(hist));
                 const QStringList r = runChild({QStringLiteral("--report"), path, QString::number(tipo),
