@@ -7,6 +7,8 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "files/FileError.h"
+#include "files/TargetCheck.h"
 #include "forms/export/Excel2Layout.h"
 #include "report/CriterionStatements.h"
 #include "report/ProducaoBloqueadaReport.h"
@@ -247,6 +249,16 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     Query init(&database);
     init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
     init.ExecSQL();
+
+    // A target that may not be replaced is refused before the statement runs.
+    try {
+        for (const QString& target : {pdf, xlsxFile})
+            if (!target.isEmpty())
+                est30::files::checkTarget(target);
+    } catch (const est30::files::FileError& e) {
+        err << "est30 report: " << QString::fromStdString(e.what()) << '\n';
+        return 4;
+    }
 
     // The header's descriptions come from the exit checks, which run before
     // the report does, in the window's order.

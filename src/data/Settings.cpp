@@ -1,5 +1,7 @@
 #include "data/Settings.h"
 
+#include "files/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,14 +40,8 @@ Settings Settings::load()
 void Settings::storeMissing(const Settings& values)
 {
     const QString path = filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-    }
-    // Owner only: the file may hold passwords.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner only, folder and file, before any password goes in.
+    files::ensurePrivateFile(path);
     QSettings ini(path, QSettings::IniFormat);
     auto put = [&](const char* key, const QString& v) {
         const QString k = QStringLiteral("database/%1").arg(QLatin1String(key));

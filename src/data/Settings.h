@@ -17,7 +17,8 @@ struct Settings {
     static QString filePath();
     static Settings load();
     // Writes the keys that are empty in the file (never overwrites one) and
-    // keeps the file readable by its owner only.
+    // keeps the file and its folder readable by their owner only. Throws
+    // files::FileError when the file cannot be created.
     static void storeMissing(const Settings& values);
 };
 

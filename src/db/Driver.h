@@ -43,6 +43,9 @@ public:
     virtual void close() = 0;
     // Lets a long statement be interrupted from a progress callback; optional.
     virtual void interrupt() {}
+    // The local file the database lives in, if any: nothing the module
+    // writes for the user may replace it.
+    virtual QString databaseFile() const { return {}; }
 };
 
 }  // namespace est30::db

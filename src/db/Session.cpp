@@ -53,6 +53,15 @@ Connection* Session::liveConnection(const void* handle) const
     return conn.get();
 }
 
+QStringList Session::openDatabaseFiles() const
+{
+    QStringList files;
+    for (const auto& [handle, weak] : live_)
+        if (const auto conn = weak.lock(); conn && conn->isOpen() && !conn->databaseFile().isEmpty())
+            files << conn->databaseFile();
+    return files;
+}
+
 void Session::registerDatabase(Database* db)
 {
     if (!databases_.contains(db))

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -32,6 +33,8 @@ public:
     // The live, open connection behind a handle, or nullptr for an unknown,
     // released or closed one. The pointer is never dereferenced before this check.
     Connection* liveConnection(const void* handle) const;
+    // The local database files of the open connections.
+    QStringList openDatabaseFiles() const;
 
     void registerDatabase(Database* db);
     void unregisterDatabase(Database* db);

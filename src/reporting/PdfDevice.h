@@ -8,8 +8,8 @@ namespace est30::reporting {
 
 class ReportDefinition;
 
-// Returns the number of pages written. On failure the partial file is
-// removed and the exception goes to the caller.
+// Returns the number of pages written. On failure the target is left as it
+// was (nothing of the run remains) and the exception goes to the caller.
 int exportPdf(ReportDefinition& report, const QString& path, const std::function<void(int page)>& progress = {});
 
 }  // namespace est30::reporting

@@ -1,11 +1,13 @@
 #include "PdfWriter.h"
 
 #include "Units.h"
+#include "files/FileError.h"
 
 #include <QFile>
 #include <QPainter>
 #include <libdeflate.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace est30::reporting {
@@ -29,10 +31,8 @@ std::string ref(int id) { return std::to_string(id) + " 0 R"; }
 
 }  // namespace
 
-PdfWriter::PdfWriter(const QString& path, const QString& title) : path_(path), title_(title) {
-    file_ = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file_)
-        throw std::runtime_error("cannot write " + path.toStdString());
+PdfWriter::PdfWriter(const QString& path, const QString& title) : title_(title), target_(path) {
+    file_ = target_.stream();
     buffer_.resize(1 << 20);
     std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
     // Level 1 for page streams (most of the time goes to compression), a
@@ -91,8 +91,6 @@ void PdfWriter::stopWorker() {
 
 PdfWriter::~PdfWriter() {
     stopWorker();
-    if (file_)
-        std::fclose(file_);
     if (fast_)
         libdeflate_free_compressor(fast_);
     if (strong_)
@@ -100,8 +98,9 @@ PdfWriter::~PdfWriter() {
 }
 
 void PdfWriter::put(const char* data, size_t n) {
+    // A full disk ends the run at once rather than after every page.
     if (n && std::fwrite(data, 1, n, file_) != n)
-        failed_ = true;
+        throw files::FileError::writeFailed(target_.target(), errno ? errno : EIO);
     offset_ += n;
 }
 
@@ -331,12 +330,8 @@ void PdfWriter::finish() {
     }
     put("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R /Info " + ref(info) +
         " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
-    if (std::fflush(file_) != 0)
-        failed_ = true;
-    const bool closeFailed = std::fclose(file_) != 0;
     file_ = nullptr;
-    if (failed_ || closeFailed)
-        throw std::runtime_error("error writing " + path_.toStdString());
+    target_.commit();
 }
 
 }  // namespace est30::reporting

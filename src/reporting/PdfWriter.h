@@ -5,6 +5,7 @@
 #include "DisplayList.h"
 #include "PdfContent.h"
 #include "PdfFonts.h"
+#include "files/AtomicFile.h"
 
 #include <QString>
 #include <condition_variable>
@@ -24,7 +25,9 @@ namespace est30::reporting {
 
 class PdfWriter {
 public:
-    // Opens (truncates) the file; throws std::runtime_error when it cannot.
+    // Writes into a temporary file beside path, renamed over path by
+    // finish(); a failed or abandoned run leaves path as it was. Throws
+    // files::FileError for a target that must not be replaced.
     explicit PdfWriter(const QString& path, const QString& title = QStringLiteral("Report"));
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
@@ -33,8 +36,9 @@ public:
     // Queues the page; a second thread turns it into PDF and writes it
     // while the caller lays out the next one. At most a few pages wait.
     void addPage(PagePtr page);
-    // Fonts, outline, page tree, cross-reference table. Throws on a write
-    // error, or with the failure of a queued page.
+    // Fonts, outline, page tree, cross-reference table, then the file
+    // replaces the target. Throws on a write error (files::FileError), or
+    // with the failure of a queued page.
     void finish();
     int pageCount() const { return pageCount_; }
 
@@ -62,8 +66,8 @@ private:
     void writeOutline(int rootId);
     PdfContentHooks hooks();
 
-    QString path_;
     QString title_;
+    files::AtomicFile target_;
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
     unsigned long long offset_ = 0;
@@ -78,7 +82,6 @@ private:
     std::map<const DisplayGroup*, std::pair<std::shared_ptr<const DisplayGroup>, int>> forms_;
     std::map<qint64, int> images_;
     bool finished_ = false;
-    bool failed_ = false;
     int pageCount_ = 0;
 
     std::mutex mutex_;

@@ -1,6 +1,8 @@
 #include "server/RoleSettings.h"
 
 #include "db/DbError.h"
+#include "files/FileError.h"
+#include "files/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,19 +44,13 @@ std::optional<QString> storedRolePassword(const QString& settingsFile)
 
 void storeRolePassword(const QString& settingsFile, const QString& password)
 {
-    const QFileInfo info(settingsFile);
-    if (!QDir().mkpath(info.absolutePath()))
-        fail(settingsFile, QStringLiteral("its folder cannot be created"));
-    // Create the file private before any secret goes in; QSettings then
-    // rewrites it keeping the permissions.
-    QFile file(settingsFile);
-    if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly))
-            fail(settingsFile, file.errorString());
-        file.close();
+    // Create the folder and the file private before any secret goes in;
+    // QSettings then rewrites it keeping the permissions.
+    try {
+        files::ensurePrivateFile(settingsFile);
+    } catch (const files::FileError& e) {
+        fail(settingsFile, QString::fromStdString(e.what()));
     }
-    if (!file.setPermissions(kOwnerOnly))
-        fail(settingsFile, QStringLiteral("its permissions cannot be set to 0600"));
     {
         QSettings settings(settingsFile, QSettings::IniFormat);
         settings.setValue(QLatin1String(kKey), password);

@@ -25,6 +25,7 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
     void close() override;
     void interrupt() override;
+    QString databaseFile() const override { return path_; }
 
     SessionState& state() { return state_; }
     sqlite3* handle() const { return db_; }

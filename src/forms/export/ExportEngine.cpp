@@ -1,5 +1,6 @@
 #include "forms/export/ExportEngine.h"
 
+#include "files/TargetCheck.h"
 #include "forms/MessageDialog.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/export/ExcelLayout.h"
@@ -86,6 +87,8 @@ void ExportEngine::exportar_excel2(TF_Print_Form5& form, db::Query& Q_Registro, 
 void ExportEngine::exportar_pdf(TF_Print_Form5&, QObject* ppRelatorio, const QString& caminho)
 {
     reporting::ReportDefinition& report = ReportObject::of(ppRelatorio);
+    // A target that may not be replaced is refused before the question.
+    files::checkTarget(caminho);
     if (!mayWrite(caminho))
         return;
     reporting::exportPdf(report, caminho);

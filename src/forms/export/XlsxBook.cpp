@@ -1,14 +1,23 @@
 #include "forms/export/XlsxBook.h"
 
+#include "files/FileError.h"
+#include "files/TargetCheck.h"
+#include "files/TempNames.h"
+#include "forms/export/LibraryMessages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace est30::xlsx {
 
@@ -44,6 +53,15 @@ void cutToCellLimit(std::string& s)
             s.resize(i);
             return;
         }
+    }
+}
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -95,14 +113,22 @@ std::string validUtf8(std::string_view in)
 }
 
 XlsxBook::XlsxBook(const QString& path)
-    : path_(QFileInfo(path).absoluteFilePath())
 {
+    // Refused here like every file the module writes: a read-only file,
+    // something that is not a regular file, the open database file.
+    try {
+        path_ = files::checkTarget(path);
+    } catch (const files::FileError& e) {
+        throw XlsxError(e.what());
+    }
     const QString folder = QFileInfo(path_).absolutePath();
-    auto tmp = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".est30-xlsx-XXXXXX")));
-    if (!tmp->isValid())
-        throw XlsxError(QStringLiteral("Cannot write in the folder %1: %2").arg(folder, tmp->errorString()).toStdString());
-    tmp->setAutoRemove(false);  // removed by the destructor, after libxlsxwriter let go of it
-    tmpDir_ = tmp->path();
+    files::removeStaleTemps(folder);
+    QByteArray pattern = QFile::encodeName(files::tempPattern(folder, QString()));
+    if (!::mkdtemp(pattern.data()))
+        throw XlsxError(QStringLiteral("Cannot write in the folder %1: %2")
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
+                            .toStdString());
+    tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor, after libxlsxwriter let go of it
     tmpFile_ = QDir(tmpDir_).filePath(QStringLiteral("book.xlsx"));
     tmpDirUtf8_ = QFile::encodeName(tmpDir_).toStdString();
 
@@ -112,7 +138,10 @@ XlsxBook::XlsxBook(const QString& path)
     // No ZIP64: some readers warn on it, and a full sheet of the report's
     // 21 columns is about 1.8 GB of XML, well under the 4 GB it lifts.
     options.use_zip64 = LXW_FALSE;
-    wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
+    {
+        const LibraryMessages quiet;
+        wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
+    }
     if (!wb_) {
         QDir(tmpDir_).removeRecursively();
         throw XlsxError("Cannot create the workbook");
@@ -152,7 +181,11 @@ void XlsxBook::check(int code, const char* what) const
 int XlsxBook::addSheet(const QString& name)
 {
     const std::string utf8 = name.toStdString();
-    lxw_worksheet* ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.c_str());
+    lxw_worksheet* ws = nullptr;
+    {
+        const LibraryMessages quiet;
+        ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.c_str());
+    }
     if (!ws)
         throw XlsxError("Cannot add the worksheet '" + utf8 + "'");
     sheets_.push_back({ws, -1});
@@ -236,17 +269,30 @@ void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 {
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
-    check(worksheet_set_column(sheets_[static_cast<size_t>(sheet)].ws, col, col, width, nullptr), "Setting a column width");
+    int code = 0;
+    {
+        const LibraryMessages quiet;
+        code = worksheet_set_column(sheets_[static_cast<size_t>(sheet)].ws, col, col, width, nullptr);
+    }
+    check(code, "Setting a column width");
 }
 
 void XlsxBook::close()
 {
     lxw_workbook* wb = wb_;
     wb_ = nullptr;
-    check(workbook_close(wb), "Writing the workbook");
-    // rename(2) replaces an existing target in one step.
+    int code = 0;
+    {
+        const LibraryMessages quiet;
+        code = workbook_close(wb);
+    }
+    check(code, "Writing the workbook");
+    // On disk before it replaces the target; rename(2) replaces it in one step.
+    syncFile(tmpFile_);
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
-        throw XlsxError(QStringLiteral("Cannot write %1").arg(path_).toStdString());
+        throw XlsxError(QStringLiteral("Cannot write %1: %2")
+                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno)))
+                            .toStdString());
 }
 
 }  // namespace est30::xlsx

@@ -1,0 +1,124 @@
+#include "files/AtomicFile.h"
+
+#include "files/FileError.h"
+#include "files/TargetCheck.h"
+#include "files/TempNames.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace est30::files {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("est30::files", text);
+}
+
+mode_t processUmask()
+{
+    // Read without changing it: umask(2) would race with other threads.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 022;
+}
+
+// A replaced file keeps its permissions; a new one gets what fopen would give.
+mode_t modeFor(const QString& target)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        return st.st_mode & 07777;
+    return 0666 & ~processUmask();
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const QString& target) : requested_(target)
+{
+    target_ = checkTarget(target);
+    const QString folder = QFileInfo(target_).absolutePath();
+    removeStaleTemps(folder);
+    QByteArray pattern = QFile::encodeName(tempPattern(folder, QStringLiteral(".part")));
+    const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(tr("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    temp_ = QFile::decodeName(pattern);
+    ::fchmod(fd, modeFor(target_));
+    stream_ = ::fdopen(fd, "wb");
+    if (!stream_) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(pattern.constData());
+        temp_.clear();
+        throw FileError(tr("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+void AtomicFile::discard()
+{
+    if (stream_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+}
+
+void AtomicFile::failWith(int error)
+{
+    discard();
+    throw FileError::writeFailed(requested_, error);
+}
+
+FileError FileError::writeFailed(const QString& path, int error)
+{
+    return FileError(tr("Erro ao gravar o arquivo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void AtomicFile::commit()
+{
+    if (!stream_)
+        throw FileError::writeFailed(requested_, EBADF);
+    if (std::ferror(stream_))
+        failWith(EIO);
+    if (std::fflush(stream_) != 0 || ::fsync(::fileno(stream_)) != 0)
+        failWith(errno);
+    std::FILE* f = stream_;
+    stream_ = nullptr;
+    if (std::fclose(f) != 0)
+        failWith(errno);
+    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        failWith(errno);
+    temp_.clear();
+    syncFolder(QFileInfo(target_).absolutePath());
+}
+
+}  // namespace est30::files

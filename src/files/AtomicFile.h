@@ -1,0 +1,41 @@
+#pragma once
+// Writes a file so that its target is either left as it was or replaced by
+// the complete new file: the data goes to a temporary file in the target's
+// folder, which is flushed, synced and renamed over the target by commit().
+// Anything short of commit() removes the temporary file and nothing else.
+#include <QString>
+
+#include <cstdio>
+
+namespace est30::files {
+
+class AtomicFile {
+public:
+    // Checks the target (checkTarget), removes what killed runs left in its
+    // folder and creates the temporary file. Throws FileError.
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    std::FILE* stream() const { return stream_; }
+    const QString& target() const { return target_; }
+    const QString& tempPath() const { return temp_; }
+
+    // Flushes, syncs, closes and renames over the target. Throws FileError;
+    // the target is then untouched.
+    void commit();
+    // Drops the temporary file (also done by the destructor).
+    void discard();
+    // Drops the temporary file and throws the FileError for errno value error.
+    [[noreturn]] void failWith(int error);
+
+private:
+
+    QString requested_;
+    QString target_;
+    QString temp_;
+    std::FILE* stream_ = nullptr;
+};
+
+}  // namespace est30::files

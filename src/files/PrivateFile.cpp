@@ -1,0 +1,53 @@
+#include "files/PrivateFile.h"
+
+#include "files/FileError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace est30::files {
+
+namespace {
+
+[[noreturn]] void fail(const QString& path, int error)
+{
+    throw FileError(QCoreApplication::translate("est30::files", "Não foi possível criar %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void makeFolders(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+            fail(path, errno);
+    }
+}
+
+}  // namespace
+
+void ensurePrivateFile(const QString& path)
+{
+    makeFolders(QFileInfo(path).absolutePath());
+    const QByteArray local = QFile::encodeName(path);
+    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(path, errno);
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        fail(path, error);
+}
+
+}  // namespace est30::files

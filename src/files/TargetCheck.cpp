@@ -1,0 +1,66 @@
+#include "files/TargetCheck.h"
+
+#include "db/Session.h"
+#include "files/FileError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace est30::files {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("est30::files", text);
+}
+
+bool sameFile(const struct stat& a, const QString& other)
+{
+    struct stat b {};
+    return ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// An office program refuses a file marked read-only even for a user who
+// could write it anyway (root): look at the mode bits, not only at access(2).
+bool writable(const QString& path, const struct stat& st)
+{
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return false;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
+QString checkTarget(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        throw FileError(tr("Nenhum arquivo de destino foi informado."));
+    const QFileInfo info(path);
+    const QByteArray local = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    if (::lstat(local.constData(), &st) != 0)
+        return info.absoluteFilePath();  // a new file
+    QString target = info.absoluteFilePath();
+    if (S_ISLNK(st.st_mode)) {
+        target = info.canonicalFilePath();
+        if (target.isEmpty() || ::stat(local.constData(), &st) != 0)
+            throw FileError(tr("O destino %1 é um atalho para um arquivo que não existe.").arg(path));
+    }
+    if (!S_ISREG(st.st_mode))
+        throw FileError(tr("O destino %1 não é um arquivo comum.").arg(path));
+    for (const QString& database : db::Session::defaultSession().openDatabaseFiles())
+        if (sameFile(st, database))
+            throw FileError(tr("O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.").arg(path));
+    if (!writable(target, st))
+        throw FileError(tr("O arquivo %1 é somente leitura; escolha outro nome ou libere o arquivo.").arg(path));
+    return target;
+}
+
+}  // namespace est30::files

@@ -1,0 +1,16 @@
+#pragma once
+// Names of the temporary files and folders written beside a target. They
+// carry the host name and the process id, so that a later run can remove
+// what a killed run left behind without touching the work of a live one.
+#include <QString>
+
+namespace est30::files {
+
+// ".est30-<host>-<pid>-XXXXXX<suffix>", a pattern for mkstemp/mkdtemp.
+QString tempPattern(const QString& folder, const QString& suffix);
+
+// Removes the temporary files and folders in folder left by processes of
+// this host that no longer run. Never fails.
+void removeStaleTemps(const QString& folder);
+
+}  // namespace est30::files
