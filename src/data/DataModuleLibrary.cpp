@@ -52,7 +52,22 @@ QStringList TDataModule_Library::designTimeParams(const Settings& s)
             QStringLiteral("BLOBS TO CACHE=6144"),
             QStringLiteral("BLOB SIZE=8192"),
             QStringLiteral("DEFAULT COMPANY=1"),
-            QStringLiteral("PASSWORD=") + s.password};
+            // The password itself never goes into the list: the host can read it.
+            QStringLiteral("PASSWORD=") + (s.password.isEmpty() ? QString() : kSenhaOculta)};
+}
+
+QStringList maskedParams(const QStringList& lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? line : line.left(eq);
+        const bool secret = key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ||
+                            key.contains(QLatin1String("PWD"), Qt::CaseInsensitive);
+        out << (secret && eq >= 0 && eq + 1 < line.size() ? line.left(eq + 1) + kSenhaOculta : line);
+    }
+    return out;
 }
 
 TDataModule_Library::TDataModule_Library(const Settings& settings, const QString& exeFolder) : settings_(settings)
@@ -63,10 +78,12 @@ TDataModule_Library::TDataModule_Library(const Settings& settings, const QString
     Database1.setParams(designTimeParams(settings));
     // Logging on by itself uses the component's own parameters, which the
     // host's session rows replace.
-    Database1.Login = [](Database& db) {
+    Database1.Login = [this](Database& db) {
         est30::db::ConnectOptions o;
         o.user = db.paramValue(QStringLiteral("USER NAME"));
         o.password = db.paramValue(QStringLiteral("PASSWORD"));
+        if (o.password == kSenhaOculta)
+            o.password = settings_.password;
         const QString uri = db.paramValue(QStringLiteral("SERVER NAME"));
         if (uri.isEmpty())
             throw DbError(QStringLiteral("No database to log on to: set 'uri' in %1 or EST30_DB").arg(Settings::filePath()));

@@ -44,6 +44,12 @@ private:
     Settings settings_;
 };
 
+// Stands for a password in any parameter list the host or a log can read.
+inline const QString kSenhaOculta = QStringLiteral("********");
+// The lines with the value of every password entry (a key holding
+// "PASSWORD" or "PWD") replaced by kSenhaOculta.
+QStringList maskedParams(const QStringList& lines);
+
 // The instance created at load; empty after LibExit.
 extern TDataModule_Library* DataModule_Library;
 

@@ -60,12 +60,30 @@ public:
     void attach(Query* q);
     void detach(Query* q);
 
+    // Expires when the component is destroyed (see DatabaseGuard).
+    std::weak_ptr<const void> liveness() const { return alive_; }
+
 private:
+    std::shared_ptr<const void> alive_ = std::make_shared<char>();
     QString name_;
     QStringList params_;
     std::shared_ptr<Connection> own_;
     void* adopted_ = nullptr;
     QList<Query*> queries_;
+};
+
+// A pointer to a Database that reads null once the component is destroyed:
+// a window may outlive the data module that owns its connection component
+// (a modeless window after LibExit) and must find that out, not crash.
+class DatabaseGuard {
+public:
+    DatabaseGuard() = default;
+    DatabaseGuard(Database* db) : db_(db), alive_(db ? db->liveness() : std::weak_ptr<const void>()) {}
+    Database* get() const { return alive_.expired() ? nullptr : db_; }
+
+private:
+    Database* db_ = nullptr;
+    std::weak_ptr<const void> alive_;
 };
 
 }  // namespace est30::db

@@ -8,7 +8,12 @@ namespace est30::db {
 
 Query::Query(const QString& databaseName) : dbName_(databaseName) {}
 
-Query::Query(Database* database) : dbName_(database->DatabaseName()), db_(database) {}
+Query::Query(Database* database) : dbName_(database->DatabaseName()), db_(database)
+{
+    // Known to the component from the start, so that its end reaches us
+    // even if we never ran.
+    db_->attach(this);
+}
 
 Query::~Query()
 {
@@ -23,6 +28,7 @@ Database* Query::database() const
         db_ = Session::defaultSession().findDatabase(dbName_);
         if (!db_)
             throw DbError(QStringLiteral("Database '%1' not found").arg(dbName_));
+        db_->attach(const_cast<Query*>(this));
     }
     return db_;
 }
@@ -187,9 +193,7 @@ BoundStatement Query::boundStatement() const
 void Query::execute()
 {
     const BoundStatement st = boundStatement();
-    Database* db = database();
-    db->attach(this);
-    cursor_ = db->connection().execute(st);
+    cursor_ = database()->connection().execute(st);
 }
 
 void Query::Open()

@@ -116,6 +116,9 @@ public:
     const ColumnInfo& column(int i) const { return columns_.at(static_cast<size_t>(i)); }
     const Value& current(int i) const;
 
+    // The component the query runs on, found by name when not given; the
+    // query is attached to it from then on, so the component's end reaches
+    // it (databaseGone) and a later use looks the name up again.
     Database* database() const;
     void databaseGone(Database* db);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <cstdint>
+#include <cstdio>
 
 #define EST30_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,7 +17,23 @@ using est30::host::ModuleApplication;
 
 QApplication* g_ownApp = nullptr;
 
-// Qt work needs a QApplication: the host's when it has one, else our own.
+// The module's windows need a QApplication: the host's when it has one, else
+// our own. A host that runs a QCoreApplication (or a QGuiApplication) has
+// none and cannot get one; any widget would abort it.
+bool widgetsAvailable()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || qobject_cast<QApplication*>(app);
+}
+
+void refuseWithoutWidgets(const char* entry)
+{
+    std::fprintf(stderr,
+                 "est30: %s refused: the host runs a Qt application without widgets (QCoreApplication); "
+                 "the module's windows need a QApplication.\n",
+                 entry);
+}
+
 ModuleApplication* module()
 {
     if (!QCoreApplication::instance()) {
@@ -31,16 +48,25 @@ ModuleApplication* module()
     return app;
 }
 
+// needsWindows: the entry shows windows, which a host without widgets cannot.
 template <typename F>
-void guardedExport(F&& f) noexcept
+void guardedExport(const char* entry, bool needsWindows, F&& f) noexcept
 {
+    if (needsWindows && !widgetsAvailable()) {
+        refuseWithoutWidgets(entry);
+        return;
+    }
     try {
         try {
             f();
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            if (!est30::forms::isSilentAbort(error))
+            if (est30::forms::isSilentAbort(error))
+                return;
+            if (widgetsAvailable())
                 est30::forms::MessageDialog::error(est30::forms::exceptionText(error));
+            else
+                std::fprintf(stderr, "est30: %s: %s\n", entry, qPrintable(est30::forms::exceptionText(error)));
         }
     } catch (...) {
         // Showing the failure failed too; the host must still go on.
@@ -52,7 +78,7 @@ __attribute__((constructor)) void est30Load()
     // Start-up inside the load only when the host already runs Qt widgets;
     // otherwise the first export does it.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        guardedExport([] { module(); });
+        guardedExport("start-up", true, [] { module(); });
 }
 
 __attribute__((destructor)) void est30Unload()
@@ -72,17 +98,17 @@ __attribute__((destructor)) void est30Unload()
 
 EST30_EXPORT void DBSync(int32_t, void* handle, int32_t)
 {
-    guardedExport([handle] { module()->DBSync(handle); });
+    guardedExport("DBSync", true, [handle] { module()->DBSync(handle); });
 }
 
 EST30_EXPORT void Ex_F_RProducaoBloqueada(int32_t, uint8_t modal)
 {
-    guardedExport([modal] { module()->openReport(modal != 0); });
+    guardedExport("Ex_F_RProducaoBloqueada", true, [modal] { module()->openReport(modal != 0); });
 }
 
 EST30_EXPORT void LibExit()
 {
-    guardedExport([] {
+    guardedExport("LibExit", false, [] {
         ModuleApplication* app = ModuleApplication::instance();
         if (!app) {
             // Nothing was started: only the state changes.

@@ -2,6 +2,8 @@
 
 #include "data/DataModuleLibrary.h"
 #include "data/U_KRELO.h"
+#include "db/DbError.h"
+#include "db/Session.h"
 #include "errors/ModalRunner.h"
 #include "errors/TF_Erro.h"
 #include "forms/ExceptionHook.h"
@@ -98,6 +100,10 @@ void ModuleApplication::DBSync(void* handle)
         forms::MessageDialog::warning(kDepoisDoLibExit);
         return;
     }
+    // A null or unknown handle is refused before anything changes: taken as
+    // "drop", it would leave the module to log on by itself.
+    if (!db::Session::defaultSession().liveConnection(handle))
+        throw db::DbError(kConexaoInvalida);
     ensureMainWindow();
     forms::setExceptionHook([](std::exception_ptr e) {
         if (errors::F_Erro)
@@ -184,7 +190,7 @@ QString ModuleApplication::parameters() const
 {
     if (!data::DataModule_Library)
         return {};
-    return data::DataModule_Library->Database1.Params().join(QStringLiteral("\r\n"));
+    return data::maskedParams(data::DataModule_Library->Database1.Params()).join(QStringLiteral("\r\n"));
 }
 
 int ModuleApplication::reportWindowCount() const

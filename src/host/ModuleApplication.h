@@ -4,6 +4,7 @@
 // report windows) and carries the three entry points' work. A host can read
 // its state through the QObject named "est30_module" (properties "state",
 // "language", "parameters", "reportWindows").
+#include "forms/ModuleTexts.h"
 #include "host/ModuleState.h"
 
 #include <QList>
@@ -55,8 +56,9 @@ public:
 
     static inline const QString kAntesDoDBSync =
         QStringLiteral("O relatório só pode ser aberto depois que o sistema entregar a conexão ao módulo (DBSync).");
-    static inline const QString kDepoisDoLibExit =
-        QStringLiteral("O módulo já foi finalizado (LibExit); recarregue-o antes de usá-lo.");
+    static inline const QString kDepoisDoLibExit = forms::kModuloFinalizado;
+    static inline const QString kConexaoInvalida =
+        QStringLiteral("A conexão entregue ao módulo (DBSync) não é uma conexão aberta deste programa.");
     static inline const QString kRelogioDiferente =
         QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 

@@ -9,6 +9,7 @@
 #include "db/sqlite/SqliteConnection.h"
 #include "errors/ModalRunner.h"
 #include "forms/ExceptionHook.h"
+#include "forms/ModuleTexts.h"
 #include "forms/ReportPreviewer.h"
 #include "forms/ScriptedMessages.h"
 #include "forms/export/ExportEngine.h"
@@ -19,7 +20,9 @@
 #include "host/SessionSync.h"
 #include "host/SharedWindows.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QTest>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -103,12 +106,63 @@ TEST_F(ModuleFixture, SecondSyncWithoutNewRowsEmptiesTheListAndAdoptsTheNewHandl
     second->close();
 }
 
-TEST_F(ModuleFixture, UnknownHandleIsRefusedAndNothingIsAdopted)
+TEST_F(ModuleFixture, BadHandlesAreRefusedAndNothingChanges)
 {
+    // Settings through which the module could log on by itself: a null
+    // handle taken as "drop" would do exactly that and claim Synchronised.
+    qputenv("EST30_DB", ("sqlite:" + db.path()).toUtf8());
+    qputenv("EST30_USER", "TESTE");
+    module.reset();
+    module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    db::ConnectOptions o;
+    o.user = "TESTE";
+    auto closed = db::Session::defaultSession().openConnection("sqlite:" + db.path(), o);
+    closed->close();
     int notAConnection = 0;
-    EXPECT_THROW(module->DBSync(&notAConnection), db::DbError);
-    EXPECT_EQ(data::DataModule_Library->Database1.Handle(), nullptr);
-    EXPECT_EQ(module->state(), host::ModuleState::Loaded);
+    const std::pair<const char*, void*> handles[] = {
+        {"null", nullptr}, {"unknown", &notAConnection}, {"closed", closed.get()}};
+
+    const QStringList before = data::DataModule_Library->Database1.Params();
+    for (const auto& [name, bad] : handles) {
+        EXPECT_THROW(module->DBSync(bad), db::DbError) << name;
+        EXPECT_EQ(module->state(), host::ModuleState::Loaded) << name;
+        EXPECT_EQ(data::DataModule_Library->Database1.Handle(), nullptr) << name;
+        EXPECT_FALSE(data::DataModule_Library->Database1.Connected()) << name;
+        EXPECT_EQ(data::DataModule_Library->Database1.Params(), before) << name;
+    }
+
+    // Once synchronised, a bad handle leaves the adopted one in place.
+    t::writeSessionRows(db.database(), {{"*BDE*LANGUAGE", QString("3"), 1}});
+    module->DBSync(handle());
+    for (const auto& [name, bad] : handles) {
+        EXPECT_THROW(module->DBSync(bad), db::DbError) << name;
+        EXPECT_EQ(module->state(), host::ModuleState::Synchronised) << name;
+        EXPECT_EQ(data::DataModule_Library->Database1.Handle(), handle()) << name;
+        EXPECT_EQ(module->parameters(), "LANGUAGE=3") << name;
+        EXPECT_EQ(module->language(), 3) << name;
+    }
+    qunsetenv("EST30_DB");
+    qunsetenv("EST30_USER");
+}
+
+TEST_F(ModuleFixture, NoPasswordReachesWhatTheHostCanRead)
+{
+    qputenv("EST30_PASSWORD", "S3cret0Of0The0Plant");
+    module.reset();
+    module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    qunsetenv("EST30_PASSWORD");
+    const QString published = qApp->property("est30_parameters").toString();
+    EXPECT_FALSE(published.contains("S3cret0Of0The0Plant")) << qPrintable(published);
+    EXPECT_TRUE(published.contains("PASSWORD=" + data::kSenhaOculta)) << qPrintable(published);
+
+    // A host that writes a password among its own rows: kept for the
+    // module's use, never published.
+    t::writeSessionRows(db.database(), {{"*BDE*PASSWORD", QString("Host0Secret"), 1}, {"*BDE*LANGUAGE", QString("2"), 2}});
+    module->DBSync(handle());
+    EXPECT_EQ(qApp->property("est30_parameters").toString(), "PASSWORD=" + data::kSenhaOculta + "\r\nLANGUAGE=2");
+    EXPECT_EQ(data::DataModule_Library->Database1.paramValue("PASSWORD"), "Host0Secret");
 }
 
 TEST_F(ModuleFixture, CallsOutOfOrderAreRefusedWithAMessage)
@@ -229,6 +283,36 @@ TEST_F(ReportOpenTest, ModelessOpensIgnoreTheClockAndStayUntilUnload)
     module->LibExit();
     EXPECT_EQ(module->reportWindowCount(), 2);
     EXPECT_EQ(host::janelasCompartilhadasVivas(), 0);
+}
+
+TEST_F(ReportOpenTest, AWindowLeftOpenAfterLibExitSaysSoInsteadOfCrashing)
+{
+    module->openReport(false);
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == "F_RProducaoBloqueada")
+            window = w;
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    module->LibExit();
+
+    // The shared look-up dialog and the data module are gone: the button,
+    // a code left in its box and the report run each end in the message.
+    forms::ScriptedMessages messages;
+    auto* camara = window->findChild<QWidget*>("edtCamara");
+    QTest::mouseClick(window->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
+    camara->setFocus();
+    QTest::keyClicks(camara, "12");
+    window->findChild<QWidget*>("edtPallet")->setFocus();
+    QTest::mouseClick(window->findChild<QAbstractButton*>("B_Visualiza"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList(3, forms::kModuloFinalizado));
+    // An empty box still needs nothing: no message.
+    messages.clear();
+    camara->setFocus();
+    QTest::keyClick(camara, Qt::Key_Backspace);
+    QTest::keyClick(camara, Qt::Key_Backspace);
+    window->findChild<QWidget*>("edtPallet")->setFocus();
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('\n'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "forms/ExceptionHook.h"
 #include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
+#include "forms/ModuleTexts.h"
 #include "forms/SilentAbort.h"
 #include "forms/preview/ReportObject.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -35,7 +36,7 @@ namespace est30::report {
 
 TF_RProducaoBloqueada::TF_RProducaoBloqueada(db::Database* database, lookup::TF_PesquisaGlobal5* pesquisa,
                                              QWidget* parent)
-    : forms::TF_Print_Form5(parent), database_(database), pesquisaDialog_(pesquisa)
+    : forms::TF_Print_Form5(parent), database_(database), pesquisaDialog_(pesquisa), pesquisaPropria_(pesquisa == nullptr)
 {
     setObjectName(QStringLiteral("F_RProducaoBloqueada"));
     setWindowTitle(QStringLiteral("EST30 - Relatório Produção Bloqueada"));
@@ -43,7 +44,7 @@ TF_RProducaoBloqueada::TF_RProducaoBloqueada(db::Database* database, lookup::TF_
     buildControls();
     bindHandlers();
 
-    qRelatorio_ = std::make_unique<db::Query>(database_);
+    qRelatorio_ = std::make_unique<db::Query>(database);
     qRelatorio_->setUnidirectional(true);
     qRelatorio_->setSQL(reportTemplateLines());
 }
@@ -111,9 +112,20 @@ void TF_RProducaoBloqueada::rgTipoRelatorioPropertiesChange(QObject*)
     lblMotivoBloqueio->setText(bloqueados ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
 }
 
+db::Database& TF_RProducaoBloqueada::banco()
+{
+    db::Database* database = database_.get();
+    if (!database) {
+        forms::MessageDialog::warning(forms::kModuloFinalizado);
+        forms::Abort();
+    }
+    return *database;
+}
+
 void TF_RProducaoBloqueada::btnClick(QObject* Sender)
 {
     auto* button = qobject_cast<QToolButton*>(Sender);
+    banco();
     const CriterionContext context{double(edtEmpresa->Value()), double(edtCamara->Value()), tipoRelatorio()};
     AbrirPesquisa(button, lookupStatement(stemOf(button->objectName()), context));
 }
@@ -122,8 +134,14 @@ db::Value TF_RProducaoBloqueada::abrirPesquisa(const QString& sql)
 {
     if (pesquisa_)
         return pesquisa_(sql, 1, 2, 3, lookup::pgWordSearch, QString());
-    if (!pesquisaDialog_)
+    if (!pesquisaDialog_) {
+        // The module's shared dialog went with LibExit: nothing to search with.
+        if (!pesquisaPropria_) {
+            forms::MessageDialog::warning(forms::kModuloFinalizado);
+            forms::Abort();
+        }
         pesquisaDialog_ = new lookup::TF_PesquisaGlobal5(this);
+    }
     return pesquisaDialog_->Open(sql, 1, 2, 3, lookup::pgWordSearch, QString());
 }
 
@@ -166,7 +184,7 @@ void TF_RProducaoBloqueada::ValidarCampo(controls::TNumEdit* box, const QString&
     if (!ok)
         throw std::invalid_argument(("'" + typed + "' is not a valid integer value").toStdString());
 
-    db::Query check(database_);  // freed in every case
+    db::Query check(&banco());  // freed in every case
     check.setText(statement);
     check.bindInteger(QStringLiteral("CHAVE"), chave);
     check.Open();
@@ -265,6 +283,7 @@ ReportHeaderSnapshot TF_RProducaoBloqueada::headerSnapshot() const
 void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
+    db::Database& database = banco();
     qRelatorio_->Close();
     const Assembly assembly = assembleReport(qRelatorio_->SQL(), criteria());
     if (!assembly.ok) {
@@ -279,7 +298,7 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
 
     {
         const lookup::WaitCursor hourglass;
-        RunProgress progress(this, database_->connection(), progressDelayMs_, progressShown_);
+        RunProgress progress(this, database.connection(), progressDelayMs_, progressShown_);
         try {
             progress.run([this] { qRelatorio_->Open(); });
         } catch (const db::DbError& e) {
@@ -296,7 +315,7 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
     }
 
     if (!relatorio_)
-        relatorio_ = std::make_unique<ProducaoBloqueadaReport>(*qRelatorio_, database_);
+        relatorio_ = std::make_unique<ProducaoBloqueadaReport>(*qRelatorio_, &database);
     relatorio_->setHeader(headerSnapshot());
     reporting::ReportDefinition& report = relatorio_->ppRelatorio();
     if (Sender == B_Visualiza) {

@@ -7,6 +7,9 @@
 #include "lookup/pgStyle.h"
 #include "report/ReportHeaderSnapshot.h"
 
+#include "db/Database.h"
+
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -26,7 +29,6 @@ namespace est30::controls {
 class TNumEdit;
 }
 namespace est30::db {
-class Database;
 class Query;
 }
 namespace est30::lookup {
@@ -54,6 +56,8 @@ public:
 
     // database: "Data_Base" (not owned). pesquisa: the module's shared
     // look-up dialog; without one the window makes its own when first needed.
+    // Both may go before the window does (LibExit with the window open):
+    // what then needs them shows a message instead.
     explicit TF_RProducaoBloqueada(db::Database* database, lookup::TF_PesquisaGlobal5* pesquisa = nullptr,
                                    QWidget* parent = nullptr);
     ~TF_RProducaoBloqueada() override;
@@ -155,11 +159,14 @@ private:
     void ValidarCampo(controls::TNumEdit* box, const QString& statement);
     void imprimir(reporting::ReportDefinition& report);
     db::Value abrirPesquisa(const QString& sql);
+    // "Data_Base", or the message and a silent abort when it is gone.
+    db::Database& banco();
     template <typename T>
     T* partner(const char* kind, const QString& stem, const char* suffix = "") const;
 
-    db::Database* database_;
-    lookup::TF_PesquisaGlobal5* pesquisaDialog_;
+    db::DatabaseGuard database_;
+    QPointer<lookup::TF_PesquisaGlobal5> pesquisaDialog_;
+    bool pesquisaPropria_ = false;
     Pesquisa pesquisa_;
     Impressora impressora_;
     int progressDelayMs_ = 1000;
