@@ -129,6 +129,14 @@ public:
         err_ << "\rest30 report: " << pages_ << (pages_ == 1 ? " page" : " pages") << " written\n";
         err_.flush();
     }
+    // Ends the progress line of a run that failed.
+    void abandon()
+    {
+        if (tty_ && pages_ > 0) {
+            err_ << '\n';
+            err_.flush();
+        }
+    }
 
 private:
     QTextStream& err_;
@@ -297,7 +305,13 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         report::ProducaoBloqueadaReport relatorio(q, &database);
         relatorio.setHeader(printed);
         PageProgress progress(err);
-        relatorio.exportPdf(pdf, [&progress](int page) { progress(page); });
+        try {
+            relatorio.exportPdf(pdf, [&progress](int page) { progress(page); });
+        } catch (const est30::files::FileError& e) {
+            progress.abandon();
+            err << "est30 report: " << QString::fromStdString(e.what()) << '\n';
+            return 4;
+        }
         progress.done();
         return 0;
     }

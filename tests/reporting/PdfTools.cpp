@@ -1,18 +1,16 @@
 #include "PdfTools.h"
 
-#include <QProcess>
+#include "Spawn.h"
+
 #include <QRegularExpression>
 
 namespace est30::reporting::testing {
 
 ToolResult runTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
+    const est30::testing::Spawned s = est30::testing::spawn(program, args);
     ToolResult r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    r.exitCode = s.exitCode;
+    r.out = QString::fromUtf8(s.out) + QString::fromUtf8(s.err);
     return r;
 }
 

@@ -192,6 +192,16 @@ int XlsxBook::addSheet(const QString& name)
     return static_cast<int>(sheets_.size()) - 1;
 }
 
+void XlsxBook::checkRowFile(const Sheet& sheet, bool flush) const
+{
+    std::FILE* f = sheet.ws->optimize_tmpfile;
+    if (!f)
+        return;
+    errno = 0;
+    if ((flush && std::fflush(f) != 0) || std::ferror(f))
+        throw XlsxError(std::string("Writing the rows: ") + std::strerror(errno ? errno : EIO));
+}
+
 lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
 {
     if (sheet < 0 || sheet >= sheetCount())
@@ -202,6 +212,9 @@ lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
     // Constant-memory mode would drop this cell quietly.
     if (static_cast<int64_t>(row) < s.lastRow)
         throw XlsxError("Row " + std::to_string(row) + " written after row " + std::to_string(s.lastRow));
+    // A full disk ends the export within a few thousand rows, not at the end.
+    if (static_cast<int64_t>(row) != s.lastRow && (row & 0xFFF) == 0)
+        checkRowFile(s, false);
     s.lastRow = row;
     return s.ws;
 }
@@ -279,6 +292,8 @@ void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 
 void XlsxBook::close()
 {
+    for (const Sheet& s : sheets_)
+        checkRowFile(s, true);
     lxw_workbook* wb = wb_;
     wb_ = nullptr;
     int code = 0;
@@ -287,7 +302,10 @@ void XlsxBook::close()
         code = workbook_close(wb);
     }
     check(code, "Writing the workbook");
-    // On disk before it replaces the target; rename(2) replaces it in one step.
+    // A replaced file keeps its permissions; on disk before it replaces the
+    // target; rename(2) replaces it in one step.
+    if (QFileInfo::exists(path_))
+        QFile::setPermissions(tmpFile_, QFile::permissions(path_));
     syncFile(tmpFile_);
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
         throw XlsxError(QStringLiteral("Cannot write %1: %2")

@@ -86,6 +86,10 @@ private:
     };
     lxw_worksheet* rowFor(int sheet, uint32_t row, uint16_t col);
     void check(int code, const char* what) const;
+    // libxlsxwriter writes each sheet's rows to a file of its own without
+    // checking the writes: a full disk would give a cut sheet in a workbook
+    // it calls complete. flush: also push out what is buffered.
+    void checkRowFile(const Sheet& sheet, bool flush) const;
 
     QString path_;
     QString tmpDir_;

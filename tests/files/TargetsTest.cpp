@@ -1,0 +1,235 @@
+// Every writer of a file for the user (the PDF device, the workbook, the
+// atomic file under both) against the targets a user can point it at: what
+// must not be replaced is refused and stays as it was, what may be replaced
+// is replaced whole, and nothing of the run is left beside it.
+#include "ReportFixtures.h"
+#include "TestDatabase.h"
+
+#include "db/Query.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "files/AtomicFile.h"
+#include "files/FileError.h"
+#include "forms/export/XlsxBook.h"
+#include "reporting/PdfDevice.h"
+#include "reporting/QueryPipeline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace est30;
+using namespace est30::reporting::testing;
+
+namespace {
+
+const QByteArray kEarlier = "the plant's earlier file\n";
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// What a run may leave in the target's folder: nothing of its own.
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({".est30-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+struct Writer {
+    const char* name;
+    std::function<void(const QString&)> write;
+    const char* magic;  // how the new file begins
+};
+
+const Writer kWriters[] = {
+    {"pdf",
+     [](const QString& path) {
+         auto r = simpleReport(rows({"T"}, {{txt("uma linha")}}), "T");
+         reporting::exportPdf(*r, path);
+     },
+     "%PDF-"},
+    {"xlsx",
+     [](const QString& path) {
+         xlsx::XlsxBook book(path);
+         book.addSheet(QStringLiteral("Relatório"));
+         book.writeText(0, 0, 0, QStringLiteral("uma linha"));
+         book.close();
+     },
+     "PK"},
+    {"atomic",
+     [](const QString& path) {
+         files::AtomicFile f(path);
+         std::fputs("new contents\n", f.stream());
+         for (int i = 0; i < 4096; ++i)
+             std::fputs("more of them, line after line\n", f.stream());
+         f.commit();
+     },
+     "new contents"},
+};
+
+class Targets : public ::testing::TestWithParam<Writer> {
+protected:
+    QString at(const QString& name) const { return dir.filePath(name); }
+    // Runs the writer; true when it wrote, false when it refused.
+    bool writes(const QString& target)
+    {
+        try {
+            GetParam().write(target);
+            return true;
+        } catch (const std::exception& e) {
+            refusal = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    bool isNew(const QString& path) { return contents(path).startsWith(GetParam().magic); }
+
+    QTemporaryDir dir;
+    QString refusal;
+};
+
+TEST_P(Targets, WhatMayBeReplacedIsReplacedWhole)
+{
+    // A new file, an existing one, and a link whose file is replaced while
+    // the link stays a link.
+    EXPECT_TRUE(writes(at("new")));
+    EXPECT_TRUE(isNew(at("new")));
+
+    put(at("existing"), kEarlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(at("existing")).constData(), 0640), 0);
+    EXPECT_TRUE(writes(at("existing"))) << qPrintable(refusal);
+    EXPECT_TRUE(isNew(at("existing")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(at("existing")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced file keeps its permissions";
+
+    put(at("pointed"), kEarlier);
+    ASSERT_TRUE(QFile::link(at("pointed"), at("link")));
+    EXPECT_TRUE(writes(at("link"))) << qPrintable(refusal);
+    EXPECT_TRUE(QFileInfo(at("link")).isSymLink());
+    EXPECT_TRUE(isNew(at("pointed")));
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
+TEST_P(Targets, WhatMustNotBeReplacedIsRefusedAndKept)
+{
+    est30::testing::TestDatabase plant;  // its file is open in this process
+    const QString database = plant.path();
+    const qint64 databaseSize = QFileInfo(database).size();
+    const QByteArray databaseBytes = contents(database);
+
+    put(at("read-only"), kEarlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(at("read-only")).constData(), 0444), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling")));
+    ASSERT_TRUE(QFile::link(database, at("database-link")));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(at("database-hardlink")).constData()), 0);
+
+    const QString refused[] = {at("read-only"), at("folder"), at("fifo"), at("dangling"), "/dev/null",
+                               database, at("database-link"), at("database-hardlink")};
+    for (const QString& target : refused) {
+        EXPECT_FALSE(writes(target)) << qPrintable(target);
+        EXPECT_FALSE(refusal.isEmpty()) << qPrintable(target);
+    }
+    EXPECT_EQ(contents(at("read-only")), kEarlier);
+    EXPECT_TRUE(QFileInfo(at("folder")).isDir());
+    EXPECT_EQ(QFileInfo(database).size(), databaseSize);
+    EXPECT_EQ(contents(database), databaseBytes);
+    est30::db::Query q(&plant.database());
+    q.setText("SELECT COUNT(*) FROM KRELO_FIS.EMPRESA");
+    EXPECT_NO_THROW(q.Open());
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+    EXPECT_EQ(leftovers(QFileInfo(database).absolutePath()), QStringList());
+}
+
+TEST_P(Targets, AFullDiskLeavesTheEarlierFile)
+{
+    // A file-size limit fails the writes as a full disk would (EFBIG).
+    put(at("report"), kEarlier);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = 2048;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool wrote = writes(at("report"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(contents(at("report")), kEarlier);
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
+TEST_P(Targets, StaleTemporariesOfKilledRunsAreCleanedUp)
+{
+    // What a run killed on this host left: its process is gone.
+    const QString host = QSysInfo::machineHostName().replace(QRegularExpression("[^A-Za-z0-9_.]"), "_");
+    const QString staleFile = at(QString(".est30-%1-999999999-AbC123.part").arg(host));
+    const QString staleFolder = at(QString(".est30-%1-999999999-XyZ789").arg(host));
+    const QString live = at(QString(".est30-%1-%2-LiVe00.part").arg(host).arg(::getpid()));
+    const QString otherHost = at(".est30-another.host-999999999-AbC123.part");
+    put(staleFile, "half a file");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(staleFolder + "/worksheets"));
+    put(live, "being written");
+    put(otherHost, "someone else's");
+
+    EXPECT_TRUE(writes(at("report")));
+    EXPECT_FALSE(QFileInfo::exists(staleFile));
+    EXPECT_FALSE(QFileInfo::exists(staleFolder));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(otherHost));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, Targets, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
+
+TEST(PdfRun, ADatabaseErrorInTheMiddleLeavesTheEarlierFile)
+{
+    // Rows that convert until one does not: the statement fails on a later
+    // page, after the first pages went to the file.
+    est30::testing::TestDatabase plant;
+    auto& conn = static_cast<est30::db::sqlite::SqliteConnection&>(plant.connection());
+    ASSERT_EQ(sqlite3_exec(conn.handle(),
+                           "CREATE TEMP TABLE CODES(C TEXT);"
+                           "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 600)"
+                           " INSERT INTO CODES SELECT CAST(I AS TEXT) FROM N;"
+                           "INSERT INTO CODES VALUES ('x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    est30::db::Query q(&plant.database());
+    q.setText("SELECT TO_NUMBER(C) CODIGO, C TEXTO FROM CODES");
+    q.setUnidirectional(true);
+    auto r = simpleReport(std::make_shared<reporting::QueryPipeline>(q), "TEXTO");
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("relatorio.pdf");
+    put(target, kEarlier);
+    int pages = 0;
+    EXPECT_THROW(reporting::exportPdf(*r, target, [&](int) { ++pages; }), std::exception);
+    EXPECT_GT(pages, 2);
+    EXPECT_EQ(contents(target), kEarlier);
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
+}  // namespace
