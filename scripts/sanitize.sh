@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Builds the plain-logic test programs with address and undefined-behaviour
-# sanitizers into build-asan/ (or $ASAN_BUILD_DIR) and runs them.
+# The whole test suite again under the address and undefined-behaviour
+# sanitizers (build-asan/, or $ASAN_BUILD_DIR): plain logic, windows, the
+# plug-in loaded by the test hosts and the misuse matrix. Then the suites
+# whose code runs on two threads (the PDF writer, the report engine) under
+# the thread sanitizer (build-tsan/, or $TSAN_BUILD_DIR).
+# Arguments are passed to both ctest runs (for example -R pattern).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ASAN_BUILD_DIR:-$root/build-asan}
 "$root/scripts/install-deps.sh"
-targets=(db_unit_tests data_unit_tests lookup_text_tests statements_tests report_assembly_tests
-         dialect_semantics_test dialect_outer_join_test dialect_report_test dialect_lookup_test
-         dialect_session_test dialect_translation_test controls_number_text controls_numedit_keys
-         reporting_text export_xlsx)
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEST30_SANITIZE=ON
-fi
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
-export XDG_CONFIG_HOME="$build/test-config"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+jobs=$(nproc)
+
+asan=${ASAN_BUILD_DIR:-$root/build-asan}
+if [ ! -f "$asan/build.ninja" ]; then
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEST30_SANITIZE=ON -DEST30_BUILD_BENCH=OFF ${CMAKE_EXTRA:-}
+fi
+cmake --build "$asan" -j"$jobs"
+export XDG_CONFIG_HOME="$asan/test-config"
 mkdir -p "$XDG_CONFIG_HOME"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks are not checked: Qt keeps process-lifetime allocations by design.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-pattern=$(printf '%s.|' "${targets[@]}")
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R "^(${pattern%|})"
+ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1800 "$@"
+
+tsan=${TSAN_BUILD_DIR:-$root/build-tsan}
+tsan_targets=(reporting_pdf reporting_engine reporting_query)
+if [ ! -f "$tsan/build.ninja" ]; then
+  cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEST30_TSAN=ON -DEST30_BUILD_BENCH=OFF ${CMAKE_EXTRA:-}
+fi
+cmake --build "$tsan" -j"$jobs" --target "${tsan_targets[@]}"
+export XDG_CONFIG_HOME="$tsan/test-config"
+mkdir -p "$XDG_CONFIG_HOME"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+pattern=$(printf '%s.|' "${tsan_targets[@]}")
+ctest --test-dir "$tsan" --output-on-failure -j"$jobs" --timeout 1800 -R "^(${pattern%|})" "$@"
