@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,26 @@ void useReportWindows()
         QTest::mouseClick(w->findChild<QAbstractButton*>("B_Visualiza"), Qt::LeftButton);
         camara->setFocus();
     }
+}
+
+// The host after the unload: its own windows, focus, keys, timers and
+// posted events must reach nothing the library left behind.
+void hostGoesOn()
+{
+    QWidget own;
+    own.setObjectName("host_window");
+    auto* edit = new QLineEdit(&own);
+    own.show();
+    QApplication::setActiveWindow(&own);
+    edit->setFocus();
+    QTest::keyClicks(edit, "after unload");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    for (int i = 0; i < 5 && !fired; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    own.close();
 }
 
 // One host's life; returns 0 when it got through. Runs in a child process.
@@ -106,6 +127,10 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
                 return 12;
         }
     }
+    if (widgets)
+        hostGoesOn();
+    else
+        QCoreApplication::processEvents();
     hostDb.setHandle(nullptr);
     return 0;
 }
