@@ -1,6 +1,7 @@
 #include "data/DataModuleLibrary.h"
 
 #include "db/DbError.h"
+#include "i18n/ModuleText.h"
 #include "db/Query.h"
 #include "db/Session.h"
 
@@ -86,7 +87,7 @@ TDataModule_Library::TDataModule_Library(const Settings& settings, const QString
             o.password = settings_.password;
         const QString uri = db.paramValue(QStringLiteral("SERVER NAME"));
         if (uri.isEmpty())
-            throw DbError(QStringLiteral("No database to log on to: set 'uri' in %1 or EST30_DB").arg(Settings::filePath()));
+            throw DbError(i18n::moduleText("Não há banco de dados para conectar: informe 'uri' em %1 ou EST30_DB.").arg(Settings::filePath()));
         return est30::db::Session::defaultSession().openConnection(uri, o);
     };
     Database1.AfterConnect = [this](Database& db) { Database1AfterConnect(db); };
@@ -128,7 +129,7 @@ void TDataModule_Library::Database1AfterConnect(Database& sender)
     // role may hold, so the setting can never change the statement.
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_#$]{1,64}$"));
     if (!safe.match(settings_.rolePassword).hasMatch())
-        throw DbError(QStringLiteral("The role password setting is missing or not valid (%1)").arg(Settings::filePath()));
+        throw DbError(i18n::moduleText("A senha do papel KRELO_USER falta ou não é válida nas configurações (%1).").arg(Settings::filePath()));
     q.setSQL({QStringLiteral("SET ROLE KRELO_USER IDENTIFIED BY ") + settings_.rolePassword});
     q.ExecSQL();
     q.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});

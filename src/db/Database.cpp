@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "i18n/ModuleText.h"
 #include "db/Query.h"
 #include "db/Session.h"
 
@@ -26,7 +27,7 @@ Database::~Database()
 void Database::setParams(const QStringList& lines)
 {
     if (Connected())
-        throw DbError(QStringLiteral("Cannot perform this operation on an open database"));
+        throw DbError(i18n::moduleText("Operação não permitida com o banco de dados conectado."));
     params_ = lines;
 }
 
@@ -63,10 +64,10 @@ void Database::Open()
     if (adopted_ || (own_ && own_->isOpen()))
         return;
     if (!Login)
-        throw DbError(QStringLiteral("Database '%1' has no connection").arg(name_));
+        throw DbError(i18n::moduleText("A conexão '%1' não está aberta e não há configuração para abri-la.").arg(name_));
     own_ = Login(*this);
     if (!own_)
-        throw DbError(QStringLiteral("Database '%1' could not log on").arg(name_));
+        throw DbError(i18n::moduleText("Não foi possível conectar '%1' ao banco de dados.").arg(name_));
     if (AfterConnect)
         AfterConnect(*this);
 }
@@ -96,7 +97,7 @@ void Database::setHandle(void* handle)
         return;
     }
     if (!Session::defaultSession().liveConnection(handle))
-        throw DbError(QStringLiteral("The connection handle passed to the module is not an open connection of this process"));
+        throw DbError(i18n::moduleText("A conexão entregue ao módulo não é uma conexão aberta deste programa."));
     if (own_)
         Close();
     adopted_ = handle;

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "i18n/ModuleText.h"
 #include "db/Session.h"
 
 namespace est30::db {
@@ -27,7 +28,7 @@ Database* Query::database() const
     if (!db_) {
         db_ = Session::defaultSession().findDatabase(dbName_);
         if (!db_)
-            throw DbError(QStringLiteral("Database '%1' not found").arg(dbName_));
+            throw DbError(i18n::moduleText("A conexão '%1' não existe.").arg(dbName_));
         db_->attach(const_cast<Query*>(this));
     }
     return db_;
@@ -117,7 +118,7 @@ const Param& Query::ParamByName(const QString& name) const
     for (const Param& p : params_)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p;
-    throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw DbError(i18n::moduleText("O parâmetro '%1' não existe no comando.").arg(name));
 }
 
 Param& Query::param(const QString& name)
@@ -182,7 +183,7 @@ BoundStatement Query::boundStatement() const
     for (const QString& name : parsed_.occurrences) {
         const Param& p = ParamByName(name);
         if (!p.bound)
-            throw DbError(QStringLiteral("No value for parameter '%1'").arg(p.name));
+            throw DbError(i18n::moduleText("O parâmetro '%1' não tem valor.").arg(p.name));
         st.values.push_back(p.value);
     }
     return st;
@@ -270,7 +271,7 @@ bool Query::IsEmpty() const
 void Query::First()
 {
     if (!active_)
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw DbError(i18n::moduleText("Operação não permitida com a consulta fechada."));
     if (unidirectional_ && base_ != 0) {
         Open();
         return;
@@ -282,7 +283,7 @@ void Query::First()
 void Query::Next()
 {
     if (!active_)
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw DbError(i18n::moduleText("Operação não permitida com a consulta fechada."));
     if (eof_)
         return;
     if (unidirectional_) {
@@ -319,7 +320,7 @@ int Query::RecordCount()
 bool Query::fetchTo(int row)
 {
     if (unidirectional_)
-        throw DbError(QStringLiteral("A forward-only query cannot move back"));
+        throw DbError(i18n::moduleText("Esta consulta só avança; não pode voltar."));
     while (static_cast<int>(rows_.size()) <= row)
         if (!fetchOne())
             return false;
@@ -339,7 +340,7 @@ void Query::setValueAt(int row, int col, const Value& v)
 void Query::moveTo(int row)
 {
     if (!fetchTo(row))
-        throw DbError(QStringLiteral("Row %1 does not exist").arg(row + 1));
+        throw DbError(i18n::moduleText("A linha %1 não existe.").arg(row + 1));
     pos_ = row;
     eof_ = false;
 }
@@ -371,7 +372,7 @@ bool Query::hasField(const QString& name) const
 Field Query::Fields(int i) const
 {
     if (i < 0 || i >= FieldCount())
-        throw DbError(QStringLiteral("Field index out of range"));
+        throw DbError(i18n::moduleText("Índice de campo fora do limite."));
     return Field(this, i);
 }
 
@@ -379,7 +380,7 @@ Field Query::FieldByName(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+        throw DbError(i18n::moduleText("O campo '%1' não existe.").arg(name));
     return Field(this, i);
 }
 

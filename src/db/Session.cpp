@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "i18n/ModuleText.h"
 #include "db/sqlite/SqliteConnection.h"
 
 namespace est30::db {
@@ -21,7 +22,7 @@ std::shared_ptr<Connection> Session::openConnection(const QString& uri, const Co
 {
     const int colon = uri.indexOf(QLatin1Char(':'));
     if (colon <= 0)
-        throw DbError(QStringLiteral("Connection '%1' must begin with sqlite: or odbc:").arg(uri));
+        throw DbError(i18n::moduleText("A conexão '%1' deve começar com sqlite: ou odbc:.").arg(uri));
     const QString scheme = uri.left(colon).toLower();
     const QString target = uri.mid(colon + 1);
     std::shared_ptr<Connection> conn;
@@ -30,7 +31,7 @@ std::shared_ptr<Connection> Session::openConnection(const QString& uri, const Co
     } else {
         auto it = schemes_.find(scheme.toStdString());
         if (it == schemes_.end())
-            throw DbError(QStringLiteral("No database driver for '%1:' connections").arg(scheme));
+            throw DbError(i18n::moduleText("Não há driver de banco de dados para conexões '%1:'.").arg(scheme));
         conn = it->second(target, options);
     }
     // Forget released connections as new ones come, so the map stays small.

@@ -1,10 +1,10 @@
 #include "files/AtomicFile.h"
 
 #include "files/FileError.h"
+#include "i18n/ModuleText.h"
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,11 +17,6 @@
 namespace est30::files {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("est30::files", text);
-}
 
 mode_t processUmask()
 {
@@ -62,7 +57,7 @@ AtomicFile::AtomicFile(const QString& target) : requested_(target)
     QByteArray pattern = QFile::encodeName(tempPattern(folder, QStringLiteral(".part")));
     const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
     if (fd < 0)
-        throw FileError(tr("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        throw FileError(i18n::moduleText("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     temp_ = QFile::decodeName(pattern);
     ::fchmod(fd, modeFor(target_));
     stream_ = ::fdopen(fd, "wb");
@@ -71,7 +66,7 @@ AtomicFile::AtomicFile(const QString& target) : requested_(target)
         ::close(fd);
         ::unlink(pattern.constData());
         temp_.clear();
-        throw FileError(tr("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+        throw FileError(i18n::moduleText("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
     }
 }
 
@@ -100,7 +95,7 @@ void AtomicFile::failWith(int error)
 
 FileError FileError::writeFailed(const QString& path, int error)
 {
-    return FileError(tr("Erro ao gravar o arquivo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return FileError(i18n::moduleText("Erro ao gravar o arquivo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void AtomicFile::commit()

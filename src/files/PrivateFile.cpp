@@ -1,8 +1,8 @@
 #include "files/PrivateFile.h"
 
 #include "files/FileError.h"
+#include "i18n/ModuleText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void fail(const QString& path, int error)
 {
-    throw FileError(QCoreApplication::translate("est30::files", "Não foi possível criar %1: %2")
+    throw FileError(i18n::moduleText("Não foi possível criar %1: %2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 

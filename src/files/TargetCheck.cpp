@@ -2,8 +2,8 @@
 
 #include "db/Session.h"
 #include "files/FileError.h"
+#include "i18n/ModuleText.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,11 +13,6 @@
 namespace est30::files {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("est30::files", text);
-}
 
 bool sameFile(const struct stat& a, const QString& other)
 {
@@ -41,7 +36,7 @@ bool writable(const QString& path, const struct stat& st)
 QString checkTarget(const QString& path)
 {
     if (path.trimmed().isEmpty())
-        throw FileError(tr("Nenhum arquivo de destino foi informado."));
+        throw FileError(i18n::moduleText("Nenhum arquivo de destino foi informado."));
     const QFileInfo info(path);
     const QByteArray local = QFile::encodeName(info.absoluteFilePath());
     struct stat st {};
@@ -51,15 +46,15 @@ QString checkTarget(const QString& path)
     if (S_ISLNK(st.st_mode)) {
         target = info.canonicalFilePath();
         if (target.isEmpty() || ::stat(local.constData(), &st) != 0)
-            throw FileError(tr("O destino %1 é um atalho para um arquivo que não existe.").arg(path));
+            throw FileError(i18n::moduleText("O destino %1 é um atalho para um arquivo que não existe.").arg(path));
     }
     if (!S_ISREG(st.st_mode))
-        throw FileError(tr("O destino %1 não é um arquivo comum.").arg(path));
+        throw FileError(i18n::moduleText("O destino %1 não é um arquivo comum.").arg(path));
     for (const QString& database : db::Session::defaultSession().openDatabaseFiles())
         if (sameFile(st, database))
-            throw FileError(tr("O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.").arg(path));
+            throw FileError(i18n::moduleText("O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.").arg(path));
     if (!writable(target, st))
-        throw FileError(tr("O arquivo %1 é somente leitura; escolha outro nome ou libere o arquivo.").arg(path));
+        throw FileError(i18n::moduleText("O arquivo %1 é somente leitura; escolha outro nome ou libere o arquivo.").arg(path));
     return target;
 }
 

@@ -16,6 +16,7 @@
 #include "host/SessionSync.h"
 #include "host/SharedWindows.h"
 #include "i18n/LanguageDispatcher.h"
+#include "i18n/ModuleText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,13 +98,13 @@ void ModuleApplication::ensureMainWindow()
 void ModuleApplication::DBSync(void* handle)
 {
     if (state_ == ModuleState::Finalised) {
-        forms::MessageDialog::warning(kDepoisDoLibExit);
+        forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
     }
     // A null or unknown handle is refused before anything changes: taken as
     // "drop", it would leave the module to log on by itself.
     if (!db::Session::defaultSession().liveConnection(handle))
-        throw db::DbError(kConexaoInvalida);
+        throw db::DbError(i18n::moduleText(kConexaoInvalida));
     ensureMainWindow();
     forms::setExceptionHook([](std::exception_ptr e) {
         if (errors::F_Erro)
@@ -130,11 +131,11 @@ void ModuleApplication::DBSync(void* handle)
 void ModuleApplication::openReport(bool modal)
 {
     if (state_ == ModuleState::Finalised) {
-        forms::MessageDialog::warning(kDepoisDoLibExit);
+        forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
     }
     if (state_ != ModuleState::Synchronised) {
-        forms::MessageDialog::warning(kAntesDoDBSync);
+        forms::MessageDialog::warning(i18n::moduleText(kAntesDoDBSync));
         return;
     }
     QPointer<QDialog> janela = reportWindowFactory()(nullptr);
@@ -164,7 +165,7 @@ void ModuleApplication::openReport(bool modal)
         }
     } destroyOnExit{this, janela};
     if (!relogioDentroDaTolerancia(servidor, localClock()))
-        forms::MessageDialog::show(forms::MsgType::Warning, kRelogioDiferente, {forms::MsgButton::OK});
+        forms::MessageDialog::show(forms::MsgType::Warning, i18n::moduleText(kRelogioDiferente), {forms::MsgButton::OK});
     else
         errors::runModal(*janela);
 }

@@ -103,4 +103,167 @@
         <translation>Cierre la ventana</translation>
     </message>
 </context>
+<context>
+    <name>est30</name>
+    <message>
+        <source>A conexão &apos;%1&apos; deve começar com sqlite: ou odbc:.</source>
+        <translation>La conexión &apos;%1&apos; debe empezar con sqlite: u odbc:.</translation>
+    </message>
+    <message>
+        <source>A conexão &apos;%1&apos; não está aberta e não há configuração para abri-la.</source>
+        <translation>La conexión &apos;%1&apos; no está abierta y no hay configuración para abrirla.</translation>
+    </message>
+    <message>
+        <source>A conexão &apos;%1&apos; não existe.</source>
+        <translation>La conexión &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>A conexão entregue ao módulo (DBSync) não é uma conexão aberta deste programa.</source>
+        <translation>La conexión entregada al módulo (DBSync) no es una conexión abierta de este programa.</translation>
+    </message>
+    <message>
+        <source>A conexão entregue ao módulo não é uma conexão aberta deste programa.</source>
+        <translation>La conexión entregada al módulo no es una conexión abierta de este programa.</translation>
+    </message>
+    <message>
+        <source>A linha %1 não existe.</source>
+        <translation>La fila %1 no existe.</translation>
+    </message>
+    <message>
+        <source>A senha do papel KRELO_USER falta ou não é válida nas configurações (%1).</source>
+        <translation>La contraseña del rol KRELO_USER falta o no es válida en la configuración (%1).</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! %1 não localizada.Por favor verifique.</source>
+        <translation>¡ATENCIÓN! %1 no encontrada. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Abate Final deverá ser maior ou igual a Data Abate Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Faena Final deberá ser mayor o igual a la Fecha Faena Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Bloqueo Final deberá ser mayor o igual a la Fecha Bloqueo Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Final deverá ser maior ou igual a Data Produção Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Producción Final deberá ser mayor o igual a la Fecha Producción Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Abate Final. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Faena Final. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Abate Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Faena Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Bloqueo Final. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Bloqueo Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Produção Final. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Producción Final. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! É necessário informar a Data Produção Inicial. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! Es necesario informar la Fecha Producción Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
+    </message>
+    <message>
+        <source>Erro ao gravar o arquivo %1: %2</source>
+        <translation>Error al grabar el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Esta consulta só avança; não pode voltar.</source>
+        <translation>Esta consulta solo avanza; no puede volver.</translation>
+    </message>
+    <message>
+        <source>Falha na pesquisa do Campo (%1).</source>
+        <translation>Falla en la búsqueda del campo (%1).</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo de destino foi informado.</source>
+        <translation>No se informó ningún archivo de destino.</translation>
+    </message>
+    <message>
+        <source>Não existe dados para ser impresso!</source>
+        <translation>¡No hay datos para imprimir!</translation>
+    </message>
+    <message>
+        <source>Não foi possível conectar &apos;%1&apos; ao banco de dados.</source>
+        <translation>No fue posible conectar &apos;%1&apos; a la base de datos.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar %1: %2</source>
+        <translation>No fue posible crear %1: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar na pasta %1: %2</source>
+        <translation>No fue posible grabar en la carpeta %1: %2</translation>
+    </message>
+    <message>
+        <source>Não há banco de dados para conectar: informe &apos;uri&apos; em %1 ou EST30_DB.</source>
+        <translation>No hay base de datos para conectar: informe &apos;uri&apos; en %1 o EST30_DB.</translation>
+    </message>
+    <message>
+        <source>Não há driver de banco de dados para conexões &apos;%1:&apos;.</source>
+        <translation>No hay driver de base de datos para conexiones &apos;%1:&apos;.</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 é somente leitura; escolha outro nome ou libere o arquivo.</source>
+        <translation>El archivo %1 es de solo lectura; elija otro nombre o libere el archivo.</translation>
+    </message>
+    <message>
+        <source>O campo &apos;%1&apos; não existe.</source>
+        <translation>El campo &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>O destino %1 não é um arquivo comum.</source>
+        <translation>El destino %1 no es un archivo común.</translation>
+    </message>
+    <message>
+        <source>O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.</source>
+        <translation>El destino %1 es el archivo de la base de datos en uso; elija otro nombre.</translation>
+    </message>
+    <message>
+        <source>O destino %1 é um atalho para um arquivo que não existe.</source>
+        <translation>El destino %1 es un acceso directo a un archivo que no existe.</translation>
+    </message>
+    <message>
+        <source>O módulo já foi finalizado (LibExit); recarregue-o antes de usá-lo.</source>
+        <translation>El módulo ya fue finalizado (LibExit); vuelva a cargarlo antes de usarlo.</translation>
+    </message>
+    <message>
+        <source>O parâmetro &apos;%1&apos; não existe no comando.</source>
+        <translation>El parámetro &apos;%1&apos; no existe en el comando.</translation>
+    </message>
+    <message>
+        <source>O parâmetro &apos;%1&apos; não tem valor.</source>
+        <translation>El parámetro &apos;%1&apos; no tiene valor.</translation>
+    </message>
+    <message>
+        <source>O relatório só pode ser aberto depois que o sistema entregar a conexão ao módulo (DBSync).</source>
+        <translation>El informe solo puede abrirse después de que el sistema entregue la conexión al módulo (DBSync).</translation>
+    </message>
+    <message>
+        <source>Operação não permitida com a consulta fechada.</source>
+        <translation>Operación no permitida con la consulta cerrada.</translation>
+    </message>
+    <message>
+        <source>Operação não permitida com o banco de dados conectado.</source>
+        <translation>Operación no permitida con la base de datos conectada.</translation>
+    </message>
+    <message>
+        <source>Índice de campo fora do limite.</source>
+        <translation>Índice de campo fuera del límite.</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
 #include "forms/export/LibraryMessages.h"
+#include "i18n/ModuleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ XlsxBook::XlsxBook(const QString& path)
     files::removeStaleTemps(folder);
     QByteArray pattern = QFile::encodeName(files::tempPattern(folder, QString()));
     if (!::mkdtemp(pattern.data()))
-        throw XlsxError(QStringLiteral("Cannot write in the folder %1: %2")
+        throw XlsxError(i18n::moduleText("Não foi possível gravar na pasta %1: %2")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
                             .toStdString());
     tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor, after libxlsxwriter let go of it
@@ -199,7 +200,7 @@ void XlsxBook::checkRowFile(const Sheet& sheet, bool flush) const
         return;
     errno = 0;
     if ((flush && std::fflush(f) != 0) || std::ferror(f))
-        throw XlsxError(std::string("Writing the rows: ") + std::strerror(errno ? errno : EIO));
+        throw XlsxError(files::FileError::writeFailed(path_, errno ? errno : EIO).what());
 }
 
 lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
@@ -301,16 +302,17 @@ void XlsxBook::close()
         const LibraryMessages quiet;
         code = workbook_close(wb);
     }
-    check(code, "Writing the workbook");
+    if (code != LXW_NO_ERROR)
+        throw XlsxError(i18n::moduleText("Erro ao gravar o arquivo %1: %2")
+                            .arg(path_, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code))))
+                            .toStdString());
     // A replaced file keeps its permissions; on disk before it replaces the
     // target; rename(2) replaces it in one step.
     if (QFileInfo::exists(path_))
         QFile::setPermissions(tmpFile_, QFile::permissions(path_));
     syncFile(tmpFile_);
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
-        throw XlsxError(QStringLiteral("Cannot write %1: %2")
-                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno)))
-                            .toStdString());
+        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
 }
 
 }  // namespace est30::xlsx

@@ -10,6 +10,7 @@
 #include "forms/ModuleTexts.h"
 #include "forms/SilentAbort.h"
 #include "forms/preview/ReportObject.h"
+#include "i18n/ModuleText.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/WaitCursor.h"
 #include "report/CriterionStatements.h"
@@ -116,7 +117,7 @@ db::Database& TF_RProducaoBloqueada::banco()
 {
     db::Database* database = database_.get();
     if (!database) {
-        forms::MessageDialog::warning(forms::kModuloFinalizado);
+        forms::MessageDialog::warning(i18n::moduleText(forms::kModuloFinalizado));
         forms::Abort();
     }
     return *database;
@@ -137,7 +138,7 @@ db::Value TF_RProducaoBloqueada::abrirPesquisa(const QString& sql)
     if (!pesquisaDialog_) {
         // The module's shared dialog went with LibExit: nothing to search with.
         if (!pesquisaPropria_) {
-            forms::MessageDialog::warning(forms::kModuloFinalizado);
+            forms::MessageDialog::warning(i18n::moduleText(forms::kModuloFinalizado));
             forms::Abort();
         }
         pesquisaDialog_ = new lookup::TF_PesquisaGlobal5(this);
@@ -192,8 +193,7 @@ void TF_RProducaoBloqueada::ValidarCampo(controls::TNumEdit* box, const QString&
         description->setText(check.FieldByName(QStringLiteral("DESCRICAO")).AsString());
         return;
     }
-    forms::MessageDialog::warning(QStringLiteral("ATENÇÃO! ") + stem + QStringLiteral(" não localizada") +
-                                  QStringLiteral(".Por favor verifique."));
+    forms::MessageDialog::warning(i18n::moduleText("ATENÇÃO! %1 não localizada.Por favor verifique.").arg(stem));
     description->setText(QString());
     forms::Abort();
 }
@@ -206,7 +206,7 @@ void TF_RProducaoBloqueada::edtKeyDown(QObject* Sender, int& Key, Qt::KeyboardMo
     try {
         btnClick(partner<QToolButton>("btn", stem));
     } catch (...) {
-        forms::MessageDialog::error(QStringLiteral("Falha na pesquisa do Campo (") + stem + QStringLiteral(")."));
+        forms::MessageDialog::error(i18n::moduleText("Falha na pesquisa do Campo (%1).").arg(stem));
     }
 }
 
@@ -289,7 +289,7 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
     if (!assembly.ok) {
         // The blocks switched on so far stay in the text until the next run.
         qRelatorio_->setSQL(assembly.lines);
-        forms::MessageDialog::warning(assembly.message);
+        forms::MessageDialog::warning(i18n::moduleText(assembly.message));
         if (auto* box = findChild<QWidget*>(assembly.focusControl); box && box->isVisible() && box->isEnabled())
             box->setFocus(Qt::OtherFocusReason);
         forms::Abort();
@@ -310,7 +310,7 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
         }
     }
     if (qRelatorio_->IsEmpty()) {
-        forms::MessageDialog::information(QStringLiteral("Não existe dados para ser impresso!"));
+        forms::MessageDialog::information(i18n::moduleText("Não existe dados para ser impresso!"));
         return;
     }
 
