@@ -122,6 +122,13 @@ Connection& Database::connection()
     return *own_;
 }
 
+Connection* Database::liveConnection() const
+{
+    if (adopted_)
+        return Session::defaultSession().liveConnection(adopted_);
+    return own_ && own_->isOpen() ? own_.get() : nullptr;
+}
+
 void Database::attach(Query* q)
 {
     if (!queries_.contains(q))

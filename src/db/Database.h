@@ -56,6 +56,8 @@ public:
 
     // The connection statements run on; logs on first when needed.
     Connection& connection();
+    // The open connection, or nullptr; never logs on.
+    Connection* liveConnection() const;
 
     void attach(Query* q);
     void detach(Query* q);

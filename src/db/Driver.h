@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,13 @@ public:
     virtual std::unique_ptr<Cursor> execute(const BoundStatement& stmt) = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
-    // Lets a long statement be interrupted from a progress callback; optional.
+    // Makes the running statement fail with the cancel error; may be called
+    // from another thread, or from the progress handler. Optional.
     virtual void interrupt() {}
+    // Calls handler now and then while a statement runs (on the thread that
+    // runs it); false cancels the statement. An empty handler removes it.
+    // False when the driver cannot call back.
+    virtual bool setProgressHandler(std::function<bool()> handler) { return !handler; }
     // The local file the database lives in, if any: nothing the module
     // writes for the user may replace it.
     virtual QString databaseFile() const { return {}; }

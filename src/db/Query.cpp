@@ -197,6 +197,25 @@ void Query::execute()
     cursor_ = database()->connection().execute(st);
 }
 
+void Query::interrupt()
+{
+    if (Database* db = db_)
+        if (Connection* c = db->liveConnection())
+            c->interrupt();
+}
+
+bool Query::setProgressHandler(std::function<bool()> handler)
+{
+    if (!handler) {
+        // Unhooking never logs on.
+        if (Database* db = db_)
+            if (Connection* c = db->liveConnection())
+                c->setProgressHandler({});
+        return true;
+    }
+    return database()->connection().setProgressHandler(std::move(handler));
+}
+
 void Query::Open()
 {
     Close();

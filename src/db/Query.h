@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,13 @@ public:
     void restoreParams(const std::vector<Param>& saved);
 
     // --- running
+    // Asks the running statement to stop; it then fails with the cancel
+    // error. Safe from another thread while Open() runs.
+    void interrupt();
+    // Called now and then while this query's statements run, where the
+    // driver can call back; false cancels. False when it cannot.
+    bool setProgressHandler(std::function<bool()> handler);
+
     void Open();
     void ExecSQL();
     void Close();

@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "i18n/ModuleText.h"
-#include "db/sqlite/SqliteConnection.h"
 
 namespace est30::db {
 
@@ -25,15 +24,12 @@ std::shared_ptr<Connection> Session::openConnection(const QString& uri, const Co
         throw DbError(i18n::moduleText("A conexão '%1' deve começar com sqlite: ou odbc:.").arg(uri));
     const QString scheme = uri.left(colon).toLower();
     const QString target = uri.mid(colon + 1);
-    std::shared_ptr<Connection> conn;
-    if (scheme == QLatin1String("sqlite")) {
-        conn = std::make_shared<sqlite::SqliteConnection>(target, options);
-    } else {
-        auto it = schemes_.find(scheme.toStdString());
-        if (it == schemes_.end())
-            throw DbError(i18n::moduleText("Não há driver de banco de dados para conexões '%1:'.").arg(scheme));
-        conn = it->second(target, options);
-    }
+    // Each driver registers its scheme (the embedded one when the layer
+    // loads, ODBC when a program asks for it).
+    auto it = schemes_.find(scheme.toStdString());
+    if (it == schemes_.end())
+        throw DbError(i18n::moduleText("Não há driver de banco de dados para conexões '%1:'.").arg(scheme));
+    std::shared_ptr<Connection> conn = it->second(target, options);
     // Forget released connections as new ones come, so the map stays small.
     for (auto it = live_.begin(); it != live_.end();)
         it = it->second.expired() ? live_.erase(it) : std::next(it);

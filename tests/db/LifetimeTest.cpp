@@ -39,11 +39,12 @@ TEST(Lifetime, AQueryFollowsANewComponentOfItsName)
 
 TEST(Lifetime, AGuardReadsNullOnceTheComponentIsGone)
 {
-    auto database = std::make_unique<Database>(QStringLiteral("Guarded_Base"));
-    const DatabaseGuard guard(database.get());
-    const DatabaseGuard empty;
-    EXPECT_EQ(guard.get(), database.get());
-    EXPECT_EQ(empty.get(), nullptr);
-    database.reset();
+    DatabaseGuard guard;
+    {
+        Database database(QStringLiteral("Guarded_Base"));
+        guard = DatabaseGuard(&database);
+        EXPECT_EQ(guard.get(), &database);
+    }
     EXPECT_EQ(guard.get(), nullptr);
+    EXPECT_EQ(DatabaseGuard().get(), nullptr);
 }

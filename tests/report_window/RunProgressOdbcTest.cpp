@@ -37,13 +37,13 @@ TEST_F(OdbcRunProgress, CancelStopsTheStatementAndALeftRunFinishes)
     };
     for (const Case& c : cases) {
         int shown = 0;
-        report::RunProgress progress(&window, *conn_, 0, [&](QProgressDialog& box) {
+        db::Query q(db_.get());
+        q.setText(QString::fromUtf8(c.sql));
+        report::RunProgress progress(&window, q, 0, [&](QProgressDialog& box) {
             ++shown;
             if (c.cancel)
                 QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);
         });
-        db::Query q(db_.get());
-        q.setText(QString::fromUtf8(c.sql));
         bool failed = false;
         try {
             progress.run([&] { q.Open(); });

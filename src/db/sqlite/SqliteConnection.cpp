@@ -132,11 +132,11 @@ void SqliteConnection::interrupt()
         sqlite3_interrupt(db_);
 }
 
-void SqliteConnection::setProgressHandler(std::function<bool()> handler)
+bool SqliteConnection::setProgressHandler(std::function<bool()> handler)
 {
     progress_ = std::move(handler);
     if (!db_)
-        return;
+        return true;
     if (progress_)
         sqlite3_progress_handler(
             db_, 100000,
@@ -147,6 +147,7 @@ void SqliteConnection::setProgressHandler(std::function<bool()> handler)
             this);
     else
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return true;
 }
 
 sqlite3_stmt* SqliteConnection::acquire(const QString& sql)

@@ -30,8 +30,7 @@ public:
     SessionState& state() { return state_; }
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
-    // Called now and then during long statements; returning false cancels.
-    void setProgressHandler(std::function<bool()> handler);
+    bool setProgressHandler(std::function<bool()> handler) override;
 
     // Prepared statements are kept for reuse (the history query runs once per lot).
     sqlite3_stmt* acquire(const QString& sql);

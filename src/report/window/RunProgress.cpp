@@ -1,8 +1,7 @@
 #include "report/window/RunProgress.h"
 
-#include "db/sqlite/SqliteConnection.h"
-
 #include "db/DbError.h"
+#include "db/Query.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -15,22 +14,21 @@
 
 namespace est30::report {
 
-RunProgress::RunProgress(QWidget* window, db::Connection& connection, int delayMs,
-                         std::function<void(QProgressDialog&)> onShown)
-    : window_(window), connection_(connection), delayMs_(delayMs), onShown_(std::move(onShown))
+RunProgress::RunProgress(QWidget* window, db::Query& query, int delayMs, std::function<void(QProgressDialog&)> onShown)
+    : window_(window), query_(query), delayMs_(delayMs), onShown_(std::move(onShown))
 {
     clock_.start();
-    if (auto* sqlite = dynamic_cast<db::sqlite::SqliteConnection*>(&connection_)) {
-        sqlite->setProgressHandler([this] { return tick(); });
-        watched_ = true;
-    }
+    watched_ = query_.setProgressHandler([this] { return tick(); });
 }
 
 RunProgress::~RunProgress()
 {
     if (watched_) {
-        if (auto* sqlite = dynamic_cast<db::sqlite::SqliteConnection*>(&connection_))
-            sqlite->setProgressHandler({});
+        try {
+            query_.setProgressHandler({});
+        } catch (...) {
+            // The connection went meanwhile: nothing left to unhook.
+        }
     }
     delete box_.data();
 }
@@ -93,7 +91,7 @@ void RunProgress::run(const std::function<void()>& work)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         } else if (!tick()) {
             interrupted = true;
-            connection_.interrupt();
+            query_.interrupt();
         }
     }
     worker.join();

@@ -18,16 +18,16 @@ class QProgressDialog;
 class QWidget;
 
 namespace est30::db {
-class Connection;
+class Query;
 }
 
 namespace est30::report {
 
 class RunProgress {
 public:
-    // Watches the statements run on `connection` while alive. Drivers
-    // without a progress callback run unwatched.
-    RunProgress(QWidget* window, db::Connection& connection, int delayMs = 1000,
+    // Watches the statements `query` runs while alive. Drivers without a
+    // progress callback run it on a thread of its own.
+    RunProgress(QWidget* window, db::Query& query, int delayMs = 1000,
                 std::function<void(QProgressDialog&)> onShown = {});
     ~RunProgress();
     RunProgress(const RunProgress&) = delete;
@@ -39,8 +39,8 @@ public:
     // The driver's callback: false asks it to stop the statement.
     bool tick();
 
-    // Runs `work` (opening a query on the watched connection) under this
-    // box; its failure comes back here. A run cancelled by the user fails
+    // Runs `work` (opening the watched query) under this box; its failure
+    // comes back here. A run cancelled by the user fails
     // with the cancel error even where the driver finished it anyway.
     void run(const std::function<void()>& work);
 
@@ -49,7 +49,7 @@ public:
 
 private:
     QWidget* window_;
-    db::Connection& connection_;
+    db::Query& query_;
     int delayMs_;
     std::function<void(QProgressDialog&)> onShown_;
     QElapsedTimer clock_;

@@ -298,7 +298,7 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
 
     {
         const lookup::WaitCursor hourglass;
-        RunProgress progress(this, database.connection(), progressDelayMs_, progressShown_);
+        RunProgress progress(this, *qRelatorio_, progressDelayMs_, progressShown_);
         try {
             progress.run([this] { qRelatorio_->Open(); });
         } catch (const db::DbError& e) {
