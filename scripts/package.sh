@@ -48,7 +48,7 @@ if [ -z "$build" ]; then
     export CFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)"
     export CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DEST30_BUILD_BENCH=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr ${CMAKE_EXTRA:-}
   fi
   cmake --build "$build" -j"$(nproc)"

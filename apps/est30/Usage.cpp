@@ -90,8 +90,9 @@ criteria:
 
 Exit status: 0 written, 1 a server or other failure, 2 criteria the window
 would refuse or a wrong option (the message on stderr), 3 "Não existe dados
-para ser impresso!", 4 the workbook could not be written (an existing file
-is left as it was).
+para ser impresso!", 4 the PDF or the workbook could not be written, or its
+target may not be replaced (not a regular file, read-only, the open
+database); an existing file is left as it was.
 )usage";
 
 }  // namespace
