@@ -1,7 +1,7 @@
 # The Debian package est30_<version>_<arch>.deb, built by CPack from the
-# install rules (scripts/package.sh runs it). One package: the demo host
-# loads the module from the same private folder, which lintian accepts only
-# for binaries of the package that owns the folder.
+# install rules (scripts/package.sh runs it). One package for all three: the
+# demo host loads the module from the private folder beside its own, and a
+# second package would only split 150 kB off while tying the two versions.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "est30")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
