@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libharfbuzz-dev libdeflate-dev
   poppler-utils qpdf fonts-liberation
+  lintian  # the package check: scripts/package.sh, tests/package
 )
 missing=()
 for p in "${packages[@]}"; do

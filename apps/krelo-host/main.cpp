@@ -55,6 +55,21 @@ QWidget* reportWindow()
 
 int main(int argc, char** argv)
 {
+    {
+        // Answered before QApplication, which needs a display.
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const HostOptions early = HostOptions::parse(raw);
+        if (early.help) {
+            std::fputs(qPrintable(HostOptions::usage()), stdout);
+            return 0;
+        }
+        if (early.version) {
+            std::printf("krelo-host %s\n", EST30_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     const HostOptions o = HostOptions::parse(app.arguments());
     if (!o.error.isEmpty()) {
@@ -87,7 +102,9 @@ int main(int argc, char** argv)
     }
 
     PluginLibrary plugin;
-    const QString pluginPath = o.plugin.isEmpty() ? QStringLiteral(EST30_PLUGIN_PATH) : o.plugin;
+    // A bare name: the loader looks in krelo-host's RUNPATH, which is the
+    // module's private folder once installed and its build folder before.
+    const QString pluginPath = o.plugin.isEmpty() ? QStringLiteral("libest30.so") : o.plugin;
     if (!plugin.load(pluginPath)) {
         std::fprintf(stderr, "krelo-host: %s\n", qPrintable(plugin.error()));
         return 1;
