@@ -23,7 +23,8 @@ mkdir -p "$XDG_CONFIG_HOME"
 # Leaks are not checked: Qt keeps process-lifetime allocations by design.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1800 "$@"
+# The package test only repackages this build; it runs in ./test.
+ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1800 -E '^package_install$' "$@"
 
 tsan=${TSAN_BUILD_DIR:-$root/build-tsan}
 tsan_targets=(reporting_pdf reporting_engine reporting_query)
