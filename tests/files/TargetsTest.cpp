@@ -233,3 +233,44 @@ TEST(PdfRun, ADatabaseErrorInTheMiddleLeavesTheEarlierFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XlsxRun, TheLibrarysOwnErrorLinesNeverReachStderr)
+{
+    // The workbook's scratch folder vanishes before it is written:
+    // libxlsxwriter prints "[ERROR] ..." before it returns the error.
+    QTemporaryDir dir;
+    QTemporaryDir capture;
+    const QString target = dir.filePath("relatorio.xlsx");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    QFile captured(capture.filePath("stderr.txt"));
+    ASSERT_TRUE(captured.open(QIODevice::ReadWrite));
+    ::dup2(captured.handle(), 2);
+    bool failed = false;
+    {
+        xlsx::XlsxBook book(target);
+        book.addSheet(QStringLiteral("Relatório"));
+        book.writeText(0, 0, 0, QStringLiteral("uma linha"));
+        for (const QString& scratch : leftovers(dir.path()))
+            QDir(dir.filePath(scratch)).removeRecursively();
+        std::fputs("a line of the host's own\n", stderr);
+        try {
+            book.close();
+        } catch (const xlsx::XlsxError&) {
+            failed = true;
+        }
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(text.contains("[ERROR]")) << text.constData();
+    EXPECT_TRUE(text.contains("a line of the host's own")) << text.constData();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+}  // namespace
