@@ -51,6 +51,8 @@ void ExportEngine::exportar_relatorio(TF_Print_Form5&, db::Query& Q_Registro, QO
 void ExportEngine::exportar_excel(TF_Print_Form5& form, db::Query& Q_Registro, const QString& caminho,
                                   int32_t NumeroTotalColunas)
 {
+    // A target that may not be replaced is refused before the question.
+    files::checkTarget(caminho);
     if (!mayWrite(caminho))
         return;
     xlsx::ExportedRows rows;
