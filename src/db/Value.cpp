@@ -80,14 +80,24 @@ static double parseNumber(const QString& text)
     return v;
 }
 
+// Rounded to the nearest whole number; ORA-01455 when that does not fit.
+static int64_t roundedInt64(double v)
+{
+    const double r = std::round(v);
+    // 2^63 is exact as a double; at or beyond it a conversion is undefined.
+    if (!(r > -9223372036854775808.0 - 1.0 && r < 9223372036854775808.0))
+        throw DbError(QStringLiteral("ORA-01455: converting column overflows integer datatype"), 1455);
+    return static_cast<int64_t>(r);
+}
+
 int64_t Value::asInt64() const
 {
     switch (kind_) {
     case Kind::Null: return 0;
     case Kind::Integer: return int_;
     case Kind::Float:
-    case Kind::DateTime: return static_cast<int64_t>(std::llround(real_));
-    case Kind::Text: return static_cast<int64_t>(std::llround(parseNumber(text_)));
+    case Kind::DateTime: return roundedInt64(real_);
+    case Kind::Text: return roundedInt64(parseNumber(text_));
     case Kind::Blob: break;
     }
     throw DbError(QStringLiteral("a blob cannot be read as a number"));
@@ -188,8 +198,22 @@ double roundToSecond(double jd)
     return std::round(jd * 86400.0) / 86400.0;
 }
 
+bool isOracleDate(double jd)
+{
+    // Julian days of 01/01/0001 and 01/01/10000 at midnight, less half a
+    // second: times are rounded to the second when shown.
+    constexpr double first = 1721425.5 - 0.5 / 86400.0;
+    constexpr double end = 5373484.5 - 0.5 / 86400.0;
+    return jd >= first && jd < end;  // false for NaN too
+}
+
 void splitJulianDay(double jd, QDate& date, QTime& time)
 {
+    if (!isOracleDate(jd)) {
+        date = QDate();
+        time = QTime();
+        return;
+    }
     // Split in whole seconds so 23:59:59 does not become the next midnight by rounding noise.
     const double shifted = jd + 0.5;
     int64_t day = static_cast<int64_t>(std::floor(shifted));
@@ -212,6 +236,8 @@ QDateTime fromJulianDay(double jd)
 
 QString formatDateTime(double jd)
 {
+    if (!isOracleDate(jd))
+        return {};
     const QDateTime dt = fromJulianDay(jd);
     if (dt.time() == QTime(0, 0))
         return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -220,20 +246,29 @@ QString formatDateTime(double jd)
 
 QString formatNumber(double v)
 {
-    if (std::isnan(v) || std::isinf(v))
-        return QString::number(v);
+    if (std::isnan(v))
+        return QStringLiteral("Nan");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
-    // Fifteen significant digits drop the binary noise (46.114, not 46.113999999999997).
-    QString s = QString::number(v, 'g', 15);
-    if (s.contains(QLatin1Char('e'))) {
-        s = QString::number(v, 'f', 15);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
+    // Fifteen significant digits drop the binary noise (46.114, not
+    // 46.113999999999997), written out without an exponent.
+    const QString e = QString::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde[+-]xx
+    const qsizetype at = e.indexOf(QLatin1Char('e'));
+    QString digits = e.left(at).remove(QLatin1Char('.'));
+    const int exponent = e.mid(at + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    const int n = static_cast<int>(digits.size());
+    QString s;
+    if (exponent >= n - 1)
+        s = digits + QString(exponent - (n - 1), QLatin1Char('0'));
+    else if (exponent >= 0)
+        s = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    else
+        s = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    return v < 0 ? QLatin1Char('-') + s : s;
 }
 
 }  // namespace est30::db

@@ -31,7 +31,7 @@ public:
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
 
-    int64_t asInt64() const;      // throws DbError when the text is not a number
+    int64_t asInt64() const;      // throws DbError when the text is not a number or beyond 64 bits
     double asDouble() const;      // idem
     QString asText() const;       // dates as dd/mm/yyyy[ hh:nn:ss]; numbers without trailing zeros
     double asJulianDay() const;   // throws DbError when not convertible
@@ -53,18 +53,26 @@ private:
     QByteArray blob_;
 };
 
+// Oracle's dates as the module keeps them: 01/01/0001 00:00:00 to
+// 31/12/9999 23:59:59 (to the second). Not finite or beyond: false.
+bool isOracleDate(double julianDay);
+
 // Julian day numbers <-> Qt date-times (local wall-clock time, no zone shift).
 double toJulianDay(const QDateTime& dt);
 double toJulianDay(const QDate& d);
 QDateTime fromJulianDay(double jd);
 // The calendar date and time of day, to the second, of a day number; no
 // zone is consulted (a local QDateTime would read the zone files each time).
+// A day number outside isOracleDate gives an invalid date and time.
 void splitJulianDay(double jd, QDate& date, QTime& time);
 // Whole seconds, so stored values compare exactly after a round trip.
 double roundToSecond(double jd);
-// dd/mm/yyyy, with " hh:nn:ss" when the time of day is not midnight.
+// dd/mm/yyyy, with " hh:nn:ss" when the time of day is not midnight; empty
+// for a day number outside isOracleDate.
 QString formatDateTime(double jd);
-// A number as the module shows it: 12 (not 12.0), 12.5, 0.5; '.' as separator.
+// A number as the module shows it: 12 (not 12.0), 12.5, 0.5; '.' as separator;
+// fifteen significant digits, so 1E21 is 1000000000000000000000 without
+// binary noise; infinities and NaN as Oracle writes them (Inf, -Inf, Nan).
 QString formatNumber(double v);
 
 }  // namespace est30::db

@@ -1,5 +1,7 @@
 #include "server/OracleText.h"
 
+#include "db/Value.h"
+
 #include <QDate>
 #include <QString>
 
@@ -133,6 +135,11 @@ std::optional<double> dateOf(sqlite3_value* v, bool* ok)
 
 int writeYyyymmdd(double julianDay, char* out)
 {
+    // Beyond years 1 to 9999 (or not finite) there is no such date to write.
+    if (!db::isOracleDate(julianDay)) {
+        out[0] = 0;
+        return 0;
+    }
     // Whole seconds first: stored dates carry about 1e-10 day of noise.
     const double shifted = julianDay + 0.5;
     qint64 day = qint64(std::floor(shifted));

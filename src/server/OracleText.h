@@ -23,7 +23,8 @@ std::optional<QByteArray> lpad(const QByteArray& text, int n, char pad);
 // 'DD/MM/YYYY[...]'. nullopt for NULL; ok=false when unreadable.
 std::optional<double> dateOf(sqlite3_value* v, bool* ok);
 
-// TO_CHAR(d, 'YYYYMMDD') of a Julian-day number.
+// TO_CHAR(d, 'YYYYMMDD') of a Julian-day number; empty for a day outside
+// years 1 to 9999 (db::isOracleDate), which callers refuse with ORA-01841.
 QByteArray yyyymmdd(double julianDay);
 // The same written at out (at least 16 bytes); returns the length.
 int writeYyyymmdd(double julianDay, char* out);

@@ -1,6 +1,7 @@
 // KRELO_PCP.PKG_PARAMETROS: the traceability code printed on the labels.
 // Both run once per row of the report, so they work on bytes and keep
 // allocations few.
+#include "db/Value.h"
 #include "server/OracleText.h"
 #include "server/Packages.h"
 
@@ -40,6 +41,8 @@ bool formataFast(sqlite3_context* ctx, sqlite3_value** argv)
     if ((tCompany != SQLITE_INTEGER && tCompany != SQLITE_NULL) || (tSif != SQLITE_INTEGER && tSif != SQLITE_NULL)
         || (tDate != SQLITE_INTEGER && tDate != SQLITE_FLOAT && tDate != SQLITE_NULL))
         return false;
+    if (tDate != SQLITE_NULL && !db::isOracleDate(sqlite3_value_double(argv[2])))
+        return false;  // the general path reports it
     char out[48] = {'B', 'R'};
     int n = 2;
     if (tSif == SQLITE_INTEGER)
@@ -79,6 +82,10 @@ void formataCodRastreabilidade(sqlite3_context* ctx, int, sqlite3_value** argv)
     const auto date = oracle::dateOf(argv[2], &ok);
     if (!ok) {
         sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+        return;
+    }
+    if (date && !db::isOracleDate(*date)) {
+        sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
         return;
     }
     if (date)

@@ -95,6 +95,9 @@ private:
     std::shared_ptr<const Translation> lastRole_;
 };
 
+// The largest text, blob or row an embedded connection builds or stores.
+inline constexpr int kMaxValueBytes = 16 << 20;
+
 // Registers the Oracle functions the rewritten statements call (ora_lpad,
 // ora_to_char, ...) on one connection, makes LIKE case-sensitive and turns off
 // SQLite's reading of unknown "identifiers" as strings. state is that

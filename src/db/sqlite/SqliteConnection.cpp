@@ -37,6 +37,7 @@ QString oracleStyleMessage(const QString& m)
         {"incomplete input", "ORA-00900: invalid SQL statement"},
         {"database is locked", "ORA-00054: resource busy"},
         {"attempt to write a readonly database", "ORA-16000: database open for read-only access"},
+        {"string or blob too big", "ORA-01489: result of string concatenation is too long"},
     };
     for (const Rule& r : rules)
         if (m.startsWith(QLatin1String(r.prefix)))

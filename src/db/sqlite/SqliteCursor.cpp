@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace est30::db::sqlite {
@@ -99,6 +100,29 @@ bool SqliteCursor::next()
     return step();
 }
 
+namespace {
+
+// Whatever the engine computed, a value leaves here only as Oracle could
+// hold it: a date in years 1 to 9999, a number below 1E126 in magnitude.
+Value dateValue(double jd)
+{
+    if (!isOracleDate(jd))
+        throw DbError(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"), 1841);
+    return Value::dateTime(jd);
+}
+
+Value numberValue(double v, FieldType t)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e126)
+        throw DbError(QStringLiteral("ORA-01426: numeric overflow"), 1426);
+    // Below 2^63 the conversion is defined; a larger whole number stays a float.
+    if (t == FieldType::Integer && std::fabs(v) < 9.2e18 && v == std::trunc(v))
+        return Value::integer(static_cast<int64_t>(v));
+    return Value::real(v);
+}
+
+}  // namespace
+
 Value SqliteCursor::value(int i) const
 {
     const FieldType t = columns_.at(static_cast<size_t>(i)).type;
@@ -107,7 +131,7 @@ Value SqliteCursor::value(int i) const
     case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_column_int64(stmt_, i);
         if (t == FieldType::DateTime || t == FieldType::Date)
-            return Value::dateTime(static_cast<double>(v));
+            return dateValue(static_cast<double>(v));
         if (t == FieldType::Float)
             return Value::real(static_cast<double>(v));
         return Value::integer(v);
@@ -115,10 +139,8 @@ Value SqliteCursor::value(int i) const
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(stmt_, i);
         if (t == FieldType::DateTime || t == FieldType::Date)
-            return Value::dateTime(v);
-        if (t == FieldType::Integer && v == static_cast<double>(static_cast<int64_t>(v)))
-            return Value::integer(static_cast<int64_t>(v));
-        return Value::real(v);
+            return dateValue(v);
+        return numberValue(v, t);
     }
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -130,10 +152,8 @@ Value SqliteCursor::value(int i) const
         if (t == FieldType::Integer || t == FieldType::Float) {
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (ok)
-                return t == FieldType::Integer && d == static_cast<double>(static_cast<int64_t>(d))
-                           ? Value::integer(static_cast<int64_t>(d))
-                           : Value::real(d);
+            if (ok && std::isfinite(d))
+                return numberValue(d, t);
         }
         return Value::text(s);
     }

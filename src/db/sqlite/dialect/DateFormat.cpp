@@ -1,5 +1,6 @@
 #include "db/sqlite/dialect/DateFormat.h"
 
+#include "db/Value.h"
 #include "db/sqlite/dialect/Errors.h"
 
 #include <QDateTime>
@@ -87,14 +88,25 @@ QString padded(int v, int width, bool fill)
 
 }  // namespace
 
+[[noreturn]] void yearOutOfRange()
+{
+    oraError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+}
+
 double toJulian(const DateParts& p)
 {
+    if (p.year < 1 || p.year > 9999)
+        yearOutOfRange();
     const QDate d(p.year, p.month, p.day);
+    if (!d.isValid())
+        oraError(1847, QStringLiteral("day of month must be between 1 and last day of month"));
     return static_cast<double>(d.toJulianDay()) - 0.5 + (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
 }
 
 DateParts fromJulian(double jd)
 {
+    if (!isOracleDate(jd))
+        yearOutOfRange();
     double jdn = std::floor(jd + 0.5);
     long long secs = std::llround((jd + 0.5 - jdn) * 86400.0);
     if (secs >= 86400) {
@@ -358,8 +370,8 @@ double parseDate(const QString& text, const QString& fmt, const QDate& today)
         oraError(1830, QStringLiteral("date format picture ends before converting entire input string"));
     if (hour12 >= 0)
         p.hour = hour12 % 12 + (sawAmPm && pm ? 12 : 0);
-    if (p.year == 0 || p.year < -4713 || p.year > 9999)
-        oraError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    if (p.year < 1 || p.year > 9999)
+        yearOutOfRange();
     if (p.month < 1 || p.month > 12)
         oraError(1843, QStringLiteral("not a valid month"));
     if (p.day < 1 || p.day > QDate(p.year, p.month, 1).daysInMonth())

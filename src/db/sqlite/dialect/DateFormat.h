@@ -15,9 +15,11 @@ struct DateParts {
     int second = 0;
 };
 
+// Both throw DbError ORA-01841 for a date outside years 1 to 9999.
 double toJulian(const DateParts& p);
 // Rounded to the second, so 23:59:59.9999 does not spill into the next day.
 DateParts fromJulian(double jd);
+[[noreturn]] void yearOutOfRange();
 
 // TO_CHAR(date, fmt). Throws DbError ORA-01821 for an element it does not know.
 QString formatDate(double jd, const QString& fmt);

@@ -6,6 +6,8 @@
 #include "db/sqlite/dialect/Errors.h"
 #include "db/sqlite/dialect/OracleNumber.h"
 
+#include <cmath>
+
 namespace est30::db::sqlite::dialect {
 
 namespace {
@@ -104,7 +106,13 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
         return s;
     }
     case K::Number: {
-        const bool integer = !e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive);
+        // Oracle's NUMBER stops below 1E126; SQLite would read a longer
+        // literal as Inf. Whole numbers of up to 18 digits stay integers.
+        bool ok = false;
+        const double v = e.text.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || std::fabs(v) >= 1e126)
+            oraError(1426, QStringLiteral("numeric overflow"));
+        const bool integer = !e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive) && e.text.size() <= 18;
         Sql s = makeSql(e.text, SqlType::of(Base::Number, integer, true), kAtom, Sql::Form::NumberLiteral);
         s.literal = e.text;
         return s;

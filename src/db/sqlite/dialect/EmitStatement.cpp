@@ -2,6 +2,7 @@
 // anonymous blocks as a list of statements to run in one savepoint.
 #include "db/sqlite/dialect/Emitter.h"
 #include "db/sqlite/dialect/Errors.h"
+#include "db/sqlite/dialect/TreeDepth.h"
 
 namespace est30::db::sqlite::dialect {
 
@@ -27,6 +28,7 @@ const ColumnDesc* findColumn(const Source& s, const Ident& column)
 
 Translation Emitter::translate(const Statement& st)
 {
+    checkTreeDepth(st);
     Translation t;
     switch (st.kind) {
     case Statement::Kind::Query: {

@@ -32,10 +32,13 @@ ExprPtr Parser::finish(ExprPtr e, int begin) const
 
 Parser::Nesting::Nesting(int& depth) : depth_(depth)
 {
-    // SQLite refuses expressions deeper than 1000 anyway; this keeps the stack safe.
-    if (++depth_ > 400) {
+    // Every path that recurses (expressions, queries, NOT chains, blocks) holds
+    // one of these per level, so hostile text ends here and not in a stack
+    // overflow of the parser or of the emitter walking the tree it builds.
+    // SQLite refuses expressions deeper than 1000 anyway.
+    if (++depth_ > kMaxNesting) {
         --depth_;
-        unsupported(QStringLiteral("statement nested more than 400 levels deep"));
+        unsupported(QStringLiteral("statement nested more than %1 levels deep").arg(kMaxNesting));
     }
 }
 
@@ -76,6 +79,7 @@ ExprPtr Parser::parseNot()
     const int b = peek().begin;
     if (acceptWord("NOT")) {
         ExprPtr e = node(Expr::Kind::Not);
+        const Nesting nesting(depth_);
         e->args.push_back(parseNot());
         return finish(e, b);
     }

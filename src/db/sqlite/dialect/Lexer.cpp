@@ -11,6 +11,12 @@ bool identStart(QChar c)
     return c.isLetter();
 }
 
+// Only ASCII digits make numbers: SQLite reads no other.
+bool digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool identPart(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
@@ -80,7 +86,7 @@ private:
             t.text = s_.mid(b, i_ - b).toUpper();
             return;
         }
-        if (c.isDigit() || (c == u'.' && at(i_ + 1).isDigit())) {
+        if (digit(c) || (c == u'.' && digit(at(i_ + 1)))) {
             lexNumber(t);
             return;
         }
@@ -174,17 +180,17 @@ private:
     void lexNumber(Token& t)
     {
         const qsizetype b = i_;
-        while (at(i_).isDigit())
+        while (digit(at(i_)))
             ++i_;
         if (at(i_) == u'.' && at(i_ + 1) != u'.') {
             ++i_;
-            while (at(i_).isDigit())
+            while (digit(at(i_)))
                 ++i_;
         }
         if ((at(i_) == u'e' || at(i_) == u'E')
-            && (at(i_ + 1).isDigit() || ((at(i_ + 1) == u'+' || at(i_ + 1) == u'-') && at(i_ + 2).isDigit()))) {
+            && (digit(at(i_ + 1)) || ((at(i_ + 1) == u'+' || at(i_ + 1) == u'-') && digit(at(i_ + 2))))) {
             i_ += 2;
-            while (at(i_).isDigit())
+            while (digit(at(i_)))
                 ++i_;
         }
         t.kind = Tok::Number;

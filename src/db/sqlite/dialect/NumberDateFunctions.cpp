@@ -1,5 +1,6 @@
 // Oracle's conversions and its number and date functions. Dates are Julian
 // day numbers; a date in text reads in the session's date format.
+#include "db/Value.h"
 #include "db/sqlite/dialect/DateFormat.h"
 #include "db/sqlite/dialect/Errors.h"
 #include "db/sqlite/dialect/FunctionArgs.h"
@@ -25,8 +26,12 @@ std::optional<double> dateOf(sqlite3_context* ctx, sqlite3_value* v)
 {
     if (isNullish(v))
         return std::nullopt;
-    if (isNumeric(v))
-        return sqlite3_value_double(v);
+    if (isNumeric(v)) {
+        const double jd = sqlite3_value_double(v);
+        if (!isOracleDate(jd))
+            yearOutOfRange();
+        return jd;
+    }
     return parseDate(textOf(v), sessionOf(ctx).nlsDateFormat, QDate::currentDate());
 }
 
@@ -55,10 +60,12 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void toChar(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0]))
-        sqlite3_result_null(ctx);
-    else
-        resultText(ctx, textOf(argv[0]));
+    guarded(ctx, [&] {
+        if (isNullish(argv[0]))
+            sqlite3_result_null(ctx);
+        else
+            resultText(ctx, textOf(argv[0]));
+    });
 }
 
 void dateText(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -94,6 +101,8 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         if (isNumeric(argv[0])) {
             // A bound date arrives as its Julian day.
+            if (!isOracleDate(sqlite3_value_double(argv[0])))
+                yearOutOfRange();
             sqlite3_result_value(ctx, argv[0]);
             return;
         }
@@ -144,8 +153,75 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
+        // Beyond NUMBER's digits the scale changes nothing (or leaves 0).
+        if (*places > 130) {
+            resultNumber(ctx, *x);
+            return;
+        }
+        if (*places < -130) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
         const double scale = std::pow(10.0, static_cast<double>(*places));
-        resultNumber(ctx, std::trunc(*x * scale) / scale);
+        const double scaled = *x * scale;
+        resultNumber(ctx, std::isfinite(scaled) ? std::trunc(scaled) / scale : *x);
+    });
+}
+
+namespace {
+
+[[noreturn]] void outOfRange(double argument)
+{
+    oraError(1428, QStringLiteral("argument '%1' is out of range").arg(numberText(argument)));
+}
+
+// A one- or two-argument function of numbers with Oracle's range errors
+// (SQLite's own gives NULL or Inf).
+template <typename F>
+void mathFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, F&& f)
+{
+    guarded(ctx, [&] {
+        const auto a = numberOf(argv[0]);
+        const auto b = argc > 1 ? numberOf(argv[1]) : std::optional<double>(0.0);
+        if (!a || !b) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        resultNumber(ctx, f(*a, *b));
+    });
+}
+
+}  // namespace
+
+void power(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    mathFunction(ctx, argc, argv, [](double x, double y) {
+        if (x < 0 && y != std::trunc(y))
+            outOfRange(x);
+        return std::pow(x, y);  // resultNumber refuses an overflow with ORA-01426
+    });
+}
+
+void exp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    mathFunction(ctx, argc, argv, [](double x, double) { return std::exp(x); });
+}
+
+void sqrt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    mathFunction(ctx, argc, argv, [](double x, double) {
+        if (x < 0)
+            outOfRange(x);
+        return std::sqrt(x);
+    });
+}
+
+void ln(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    mathFunction(ctx, argc, argv, [](double x, double) {
+        if (x <= 0)
+            outOfRange(x);
+        return std::log(x);
     });
 }
 
@@ -200,7 +276,11 @@ void addMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
         }
         DateParts p = fromJulian(*d);
         const bool lastDay = p.day == QDate(p.year, p.month, 1).daysInMonth();
+        if (*n > 120000 || *n < -120000)  // more than the whole calendar, and no overflow below
+            yearOutOfRange();
         const long long months = p.year * 12LL + (p.month - 1) + *n;
+        if (months < 12 || months >= 12 * 10000LL)
+            yearOutOfRange();
         p.year = static_cast<int>(months / 12);
         p.month = static_cast<int>(months % 12) + 1;
         const int days = QDate(p.year, p.month, 1).daysInMonth();

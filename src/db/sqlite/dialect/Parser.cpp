@@ -248,6 +248,7 @@ Statement Parser::parseDml()
 
 Statement Parser::parseBlock()
 {
+    const Nesting nesting(depth_);
     expectWord("BEGIN");
     Statement st;
     st.kind = Statement::Kind::Block;

@@ -7,6 +7,9 @@
 
 namespace est30::db::sqlite::dialect {
 
+// How deep expressions, queries and blocks may nest; deeper text is refused.
+inline constexpr int kMaxNesting = 400;
+
 class Parser {
 public:
     explicit Parser(const QString& sql);

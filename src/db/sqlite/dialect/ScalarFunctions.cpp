@@ -334,13 +334,13 @@ Sql scalarFunction(const QString& fn, const Expr& call, std::vector<Sql>& a)
     if (fn == QLatin1String("CEIL"))
         return numeric("ceil", a, 1, false);
     if (fn == QLatin1String("SQRT"))
-        return numeric("sqrt", a, 1, false);
+        return numeric("ora_sqrt", a, 1, false);
     if (fn == QLatin1String("EXP"))
-        return numeric("exp", a, 1, false);
+        return numeric("ora_exp", a, 1, false);
     if (fn == QLatin1String("LN"))
-        return numeric("ln", a, 1, false);
+        return numeric("ora_ln", a, 1, false);
     if (fn == QLatin1String("POWER"))
-        return numeric("pow", a, 2, false);
+        return numeric("ora_power", a, 2, false);
     if (fn == QLatin1String("MOD"))
         return numeric("ora_mod", a, 2, true);
     if (fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST"))

@@ -13,11 +13,18 @@ namespace est30::db::sqlite::dialect::fn {
 
 void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        if (!isNullish(argv[i]))
-            out += textOf(argv[i]);
-    resultText(ctx, out);
+    guarded(ctx, [&] {
+        qsizetype bytes = 0;
+        for (int i = 0; i < argc; ++i)
+            bytes += textBytes(argv[i]);
+        if (bytes > kMaxTextBytes + 48)
+            textTooLong();
+        QString out;
+        for (int i = 0; i < argc; ++i)
+            if (!isNullish(argv[i]))
+                out += textOf(argv[i]);
+        resultText(ctx, out);
+    });
 }
 
 namespace {
@@ -96,7 +103,9 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
             sqlite3_result_null(ctx);
             return;
         }
-        const qsizetype width = static_cast<qsizetype>(std::min<long long>(*n, 1 << 20));
+        if (*n > kMaxTextBytes)
+            textTooLong();
+        const auto width = static_cast<qsizetype>(*n);
         if (s->size() >= width) {
             resultText(ctx, s->left(width));
             return;
@@ -189,53 +198,73 @@ void instr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+namespace {
+
+// UPPER, LOWER and INITCAP: the result is about as long as the argument, so a
+// too long argument is refused before any conversion.
+template <typename F>
+void caseMapping(sqlite3_context* ctx, sqlite3_value* arg, F&& map)
+{
+    guarded(ctx, [&] {
+        if (isNullish(arg)) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (textBytes(arg) > kMaxTextBytes)
+            textTooLong();
+        resultText(ctx, map(textOf(arg)));
+    });
+}
+
+}  // namespace
+
 void upper(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0]))
-        sqlite3_result_null(ctx);
-    else
-        resultText(ctx, textOf(argv[0]).toUpper());
+    caseMapping(ctx, argv[0], [](const QString& s) { return s.toUpper(); });
 }
 
 void lower(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0]))
-        sqlite3_result_null(ctx);
-    else
-        resultText(ctx, textOf(argv[0]).toLower());
+    caseMapping(ctx, argv[0], [](const QString& s) { return s.toLower(); });
 }
 
 void initcap(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QString s = textOf(argv[0]);
-    bool start = true;
-    for (QChar& c : s) {
-        const bool word = c.isLetterOrNumber();
-        c = word && start ? c.toUpper() : c.toLower();
-        start = !word;
-    }
-    resultText(ctx, s);
+    caseMapping(ctx, argv[0], [](QString s) {
+        bool start = true;
+        for (QChar& c : s) {
+            const bool word = c.isLetterOrNumber();
+            c = word && start ? c.toUpper() : c.toLower();
+            start = !word;
+        }
+        return s;
+    });
 }
 
 void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (isNullish(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QString s = textOf(argv[0]);
-    if (!isNullish(argv[1]))
-        s.replace(textOf(argv[1]), argc > 2 ? textOf(argv[2]) : QString());
-    resultText(ctx, s);
+    guarded(ctx, [&] {
+        if (isNullish(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        QString s = textOf(argv[0]);
+        if (!isNullish(argv[1])) {
+            const QString search = textOf(argv[1]);
+            const QString replacement = argc > 2 ? textOf(argv[2]) : QString();
+            // The length of the result before building it.
+            const qsizetype hits = s.count(search);
+            if (s.size() + hits * (replacement.size() - search.size()) > kMaxTextBytes)
+                textTooLong();
+            s.replace(search, replacement);
+        }
+        resultText(ctx, s);
+    });
 }
 
 void user(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    resultText(ctx, sessionOf(ctx).user);
+    guarded(ctx, [&] { resultText(ctx, sessionOf(ctx).user); });
 }
 
 }  // namespace est30::db::sqlite::dialect::fn
