@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace est30::db;
 
 TEST(Value, DatesRoundTripThroughJulianDays)
@@ -29,4 +31,44 @@ TEST(Value, TextThatIsNotANumberFailsLikeTheServer)
     EXPECT_THROW(Value::text("12a").asDouble(), std::exception);
     EXPECT_EQ(Value::text(" 42 ").asInt64(), 42);
     EXPECT_EQ(Value().asInt64(), 0);
+}
+
+TEST(Value, LargeAndEndlessNumbersAreWrittenWithoutNoiseOrUndefinedConversions)
+{
+    struct Row {
+        double v;
+        const char* text;
+    } rows[] = {{1e21, "1000000000000000000000"},
+                {1234567890123456789012.0, "1234567890123460000000"},
+                {-12345678901234567890.0, "-12345678901234600000"},
+                {1e-20, "0.00000000000000000001"},
+                {std::numeric_limits<double>::infinity(), "Inf"},
+                {-std::numeric_limits<double>::infinity(), "-Inf"},
+                {std::numeric_limits<double>::quiet_NaN(), "Nan"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(Value::real(r.v).asText().toStdString(), r.text) << r.v;
+    // Beyond 64 bits a whole number has no integer form: Oracle's ORA-01455.
+    for (const double v : {1e19, -1e19, 1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(Value::real(v).asInt64(), std::exception) << v;
+    EXPECT_EQ(Value::real(-9.2e18).asInt64(), -9200000000000000000LL);
+    EXPECT_EQ(Value::text("1e300").asDouble(), 1e300);
+    EXPECT_THROW(Value::text("1e300").asInt64(), std::exception);
+}
+
+TEST(Value, DatesOutsideYearsOneTo9999HaveNoCalendarDate)
+{
+    const double first = toJulianDay(QDate(1, 1, 1));
+    const double last = toJulianDay(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    EXPECT_TRUE(isOracleDate(first));
+    EXPECT_TRUE(isOracleDate(last));
+    EXPECT_EQ(formatDateTime(first), "01/01/0001");
+    EXPECT_EQ(formatDateTime(last), "31/12/9999 23:59:59");
+    for (const double jd : {first - 1.0 / 86400, last + 1.0 / 86400, toJulianDay(QDate(10000, 1, 1)), 0.0, -1e300, 1e300,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(isOracleDate(jd)) << jd;
+        EXPECT_EQ(formatDateTime(jd), QString()) << jd;
+        EXPECT_FALSE(fromJulianDay(jd).isValid()) << jd;
+        EXPECT_EQ(Value::dateTime(jd).asText(), QString()) << jd;
+    }
 }

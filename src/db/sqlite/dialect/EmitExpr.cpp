@@ -134,10 +134,14 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
         if (e.op == QLatin1String("+"))
             return a;
         a = toNumber(a);
-        Sql out = makeSql(u'-' + wrap(a, kUnary), SqlType::of(Base::Number, a.type.integer, a.type.notNull), kUnary);
+        // "- -1" must not become "--1", the start of a comment.
+        QString operand = wrap(a, kUnary);
+        if (operand.startsWith(u'-'))
+            operand = u'(' + operand + u')';
+        Sql out = makeSql(u'-' + operand, SqlType::of(Base::Number, a.type.integer, a.type.notNull), kUnary);
         if (a.form == Sql::Form::NumberLiteral) {
             out.form = Sql::Form::NumberLiteral;
-            out.literal = u'-' + a.literal;
+            out.literal = a.literal.startsWith(u'-') ? a.literal.mid(1) : u'-' + a.literal;
         }
         return out;
     }
