@@ -120,6 +120,14 @@ const Case cases[] = {
     {"nulls_last_ascending", "SELECT ID FROM KRELO.T ORDER BY N", {}, rows({"3", "1", "4", "2"})},
     {"nulls_first_descending", "SELECT ID FROM KRELO.T ORDER BY N DESC", {}, rows({"2", "4", "1", "3"})},
     {"nulls_explicit", "SELECT ID FROM KRELO.T ORDER BY N NULLS FIRST", {}, rows({"2", "3", "1", "4"})},
+    // ... also for columns that may be null in only one branch or row
+    {"nulls_last_union_null_first", "SELECT X FROM (SELECT NULL X FROM DUAL UNION ALL SELECT 1 FROM DUAL) ORDER BY X", {},
+     rows({"1", "NULL"})},
+    {"nulls_last_union_null_last", "SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL SELECT NULL FROM DUAL) ORDER BY X", {},
+     rows({"1", "NULL"})},
+    {"nulls_last_union_order_by_position", "SELECT 'b' FROM DUAL UNION SELECT NULL FROM DUAL UNION SELECT 'a' FROM DUAL ORDER BY 1", {},
+     rows({"a", "b", "NULL"})},
+    {"nulls_last_lag", "SELECT L FROM (SELECT LAG(7) OVER (ORDER BY ID) L FROM KRELO.T) ORDER BY L", {}, rows({"7", "7", "7", "NULL"})},
     // dates: days as numbers, TRUNC, formats
     {"date_plus_days", "SELECT D + 1, D - 0.5, D - D FROM KRELO.T WHERE ID = 3", {}, rows({"02/11/2024|31/10/2024 12:00:00|0"})},
     {"trunc_date", "SELECT TRUNC(D), TRUNC(D, 'MM'), TRUNC(D, 'YYYY') FROM KRELO.T WHERE ID = 1", {},

@@ -107,6 +107,8 @@ Sql Emitter::call(const Expr& e, const Scope& sc)
                                 || fn == QLatin1String("DENSE_RANK")
                             ? SqlType::of(Base::Number, fn != QLatin1String("CUME_DIST") && fn != QLatin1String("PERCENT_RANK"))
                             : args[0].type;
+            // LAG and LEAD run off the partition, a frame can be empty: null then.
+            t.notNull = false;
             out = makeSql(QStringLiteral("%1(%2)").arg(fn.toLower(), joined(args)), t);
         }
         if (!e.over)

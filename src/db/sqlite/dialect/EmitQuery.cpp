@@ -229,9 +229,13 @@ QueryOut Emitter::query(const Query& q, const Scope* parent)
     }
     out.columns = cores[0].columns;
     for (size_t i = 1; i < cores.size(); ++i)
-        for (size_t k = 0; k < out.columns.size() && k < cores[i].columns.size(); ++k)
-            if (out.columns[k].type.isNull() || out.columns[k].type.base == SqlType::Base::Unknown)
+        for (size_t k = 0; k < out.columns.size(); ++k) {
+            // A column of a set operation may be null when any branch's may.
+            const bool notNull = out.columns[k].type.notNull && k < cores[i].columns.size() && cores[i].columns[k].type.notNull;
+            if (k < cores[i].columns.size() && (out.columns[k].type.isNull() || out.columns[k].type.base == SqlType::Base::Unknown))
                 out.columns[k].type = cores[i].columns[k].type;
+            out.columns[k].type.notNull = notNull;
+        }
     WindowRewrite* const saved = rewrite_;
     rewrite_ = nullptr;  // ORDER BY is outside the blocks' selections
     if (!q.orderBy.empty())
