@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the data-access layer and a database engine. A Connection
 // is one database session; a Cursor is one running statement.
+#include "db/DbError.h"
 #include "db/Value.h"
 
 #include <QString>
@@ -52,6 +53,17 @@ public:
     // The local file the database lives in, if any: nothing the module
     // writes for the user may replace it.
     virtual QString databaseFile() const { return {}; }
+    // On (the default, as ODBC and the original engine have it): each
+    // statement is kept as soon as it succeeds. Off: Oracle's own session
+    // rule, as a script tool wants it; changes stay in a transaction that the
+    // statements COMMIT and ROLLBACK (SAVEPOINT, ROLLBACK TO) end, and closing
+    // the connection undoes what was not committed. Switching it on commits.
+    // Throws DbError when the driver cannot.
+    virtual void setAutoCommit(bool on)
+    {
+        if (!on)
+            throw DbError(QStringLiteral("This connection keeps every statement as it runs; it has no transactions to end"));
+    }
 };
 
 }  // namespace est30::db

@@ -35,6 +35,10 @@ TEST(Kinds, EachStatementGetsItsKind)
         {"BEGIN KRELO.SET_NLS_PARAMETERS(); NULL; KRELO.PKG_KRELO.SET_EMPRESA(1); END;\n/", Translation::Kind::Block, 2},
         {"BEGIN BEGIN KRELO.SET_NLS_PARAMETERS; END; DELETE KRELO.KRELO_SESSION; END;", Translation::Kind::Block, 2},
         {"SET ROLE KRELO_USER IDENTIFIED BY X", Translation::Kind::SetRole, 0},
+        {"COMMIT", Translation::Kind::Transaction, 0},
+        {"rollback work;", Translation::Kind::Transaction, 0},
+        {"SAVEPOINT antes_da_carga", Translation::Kind::Transaction, 0},
+        {"ROLLBACK TO SAVEPOINT antes_da_carga", Translation::Kind::Transaction, 0},
     };
     for (const auto& c : cases) {
         const Translation& t = db.translation(QString::fromUtf8(c.sql));
@@ -220,7 +224,9 @@ const Refusal refusals[] = {
     {"pivot", "SELECT * FROM KRELO_PCP.PALLET PIVOT (COUNT(*) FOR ID_PALLET IN (1))", "unsupported in the embedded database: PIVOT"},
     {"declare", "DECLARE X NUMBER; BEGIN NULL; END;", "unsupported in the embedded database: DECLARE section in an anonymous block"},
     {"if_in_block", "BEGIN IF 1 = 1 THEN NULL; END IF; END;", "unsupported in the embedded database: IF inside a block"},
-    {"commit", "COMMIT", "unsupported in the embedded database: COMMIT statement"},
+    {"commit_comment", "COMMIT COMMENT 'fim'", "unsupported in the embedded database: COMMIT COMMENT"},
+    {"commit_in_block", "BEGIN COMMIT; END;", "unsupported in the embedded database: COMMIT inside a block"},
+    {"savepoint_without_name", "SAVEPOINT", "ORA-00921: unexpected end of SQL command"},
     {"select_into", "BEGIN SELECT 1 INTO X FROM DUAL; END;", "unsupported in the embedded database: SELECT INTO inside a block"},
 };
 

@@ -119,6 +119,17 @@ void OdbcConnection::interrupt()
         SQLCancel(running_);
 }
 
+void OdbcConnection::setAutoCommit(bool on)
+{
+    // The transaction words themselves (COMMIT, ROLLBACK, SAVEPOINT) go to
+    // the server as statements; this only stops the driver committing each one.
+    if (!dbc_)
+        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+    const auto value = static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+    check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER), SQL_HANDLE_DBC, dbc_,
+          QStringLiteral("The ODBC driver cannot switch auto-commit"));
+}
+
 void OdbcConnection::setRunning(SQLHSTMT stmt)
 {
     const std::lock_guard lock(runningMutex_);

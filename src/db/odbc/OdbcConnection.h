@@ -28,6 +28,7 @@ public:
     bool isOpen() const override { return dbc_ != nullptr; }
     void close() override;
     void interrupt() override;
+    void setAutoCommit(bool on) override;
 
     SQLHDBC handle() const { return dbc_; }
     bool adopted() const { return !owned_; }

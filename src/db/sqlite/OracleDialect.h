@@ -39,10 +39,11 @@ QString mappedTableName(const QString& schema, const QString& object);
 
 // What the driver does with a translation: bind every ?N from the N-th value
 // (dates as Julian-day REALs, an empty text as NULL); run a Block's statements
-// inside one savepoint, all or nothing; check a SetRole itself. Failures of
+// inside one savepoint, all or nothing; check a SetRole itself; end, undo or
+// mark its transaction for a Transaction. Failures of
 // the ora_ functions reach sqlite3_errmsg already worded "ORA-nnnnn: ...".
 struct Translation {
-    enum class Kind { Query, Dml, Block, SetRole };
+    enum class Kind { Query, Dml, Block, SetRole, Transaction };
     Kind kind = Kind::Query;
     // SQLite statements to run in order (one except for blocks). Parameters are
     // written ?N, N being the 1-based ordinal of the '?' in the Oracle text.
@@ -54,6 +55,9 @@ struct Translation {
     // SetRole only.
     QString role;
     QString password;
+    // Transaction only: what the connection does with its transaction.
+    enum class Verb { Commit, Rollback, Savepoint, RollbackTo } verb = Verb::Commit;
+    QString savepoint;  // the name as Oracle keeps it (unquoted names upper case)
 };
 
 namespace dialect {

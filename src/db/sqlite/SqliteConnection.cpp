@@ -38,6 +38,7 @@ QString oracleStyleMessage(const QString& m)
         {"database is locked", "ORA-00054: resource busy"},
         {"attempt to write a readonly database", "ORA-16000: database open for read-only access"},
         {"string or blob too big", "ORA-01489: result of string concatenation is too long"},
+        {"parser stack overflow", "unsupported in the embedded database: statement nested too deeply"},
     };
     for (const Rule& r : rules)
         if (m.startsWith(QLatin1String(r.prefix)))
@@ -183,6 +184,51 @@ void SqliteConnection::exec(const char* sql)
         fail(db_);
 }
 
+void SqliteConnection::setAutoCommit(bool on)
+{
+    if (on == autoCommit_)
+        return;
+    if (on && db_ && !sqlite3_get_autocommit(db_))
+        exec("COMMIT");
+    autoCommit_ = on;
+}
+
+void SqliteConnection::beginIfNeeded()
+{
+    // Only changes open it: a reader outside a transaction holds no lock
+    // between statements, so the host's own connection is not kept waiting.
+    if (!autoCommit_ && sqlite3_get_autocommit(db_))
+        exec("BEGIN");
+}
+
+void SqliteConnection::runTransaction(const Translation& t)
+{
+    using Verb = Translation::Verb;
+    const QByteArray quoted = QStringLiteral("\"%1\"").arg(QString(t.savepoint).replace(u'"', QLatin1String("\"\""))).toUtf8();
+    if (autoCommit_ || sqlite3_get_autocommit(db_)) {
+        // Nothing is pending: every statement was kept as it ran (or nothing ran).
+        if (t.verb == Verb::RollbackTo)
+            throw DbError(QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(t.savepoint),
+                          1086);
+        if (t.verb != Verb::Savepoint || autoCommit_)
+            return;
+        exec("BEGIN");
+    }
+    switch (t.verb) {
+    case Verb::Commit: exec("COMMIT"); break;
+    case Verb::Rollback: exec("ROLLBACK"); break;
+    case Verb::Savepoint: exec(QByteArray("SAVEPOINT " + quoted).constData()); break;
+    case Verb::RollbackTo:
+        if (sqlite3_exec(db_, QByteArray("ROLLBACK TO " + quoted).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (QString::fromUtf8(sqlite3_errmsg(db_)).startsWith(QLatin1String("no such savepoint")))
+                throw DbError(
+                    QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(t.savepoint), 1086);
+            fail(db_);
+        }
+        break;
+    }
+}
+
 void SqliteConnection::runBlock(const Translation& t, const BoundStatement& stmt)
 {
     // An anonymous block is one statement: all of it or nothing.
@@ -220,10 +266,15 @@ std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
             throw DbError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(t.role.toUpper()), 1979);
         state_.enabledRole = t.role.toUpper();
         return std::make_unique<DoneCursor>(0);
+    case Translation::Kind::Transaction:
+        runTransaction(t);
+        return std::make_unique<DoneCursor>(0);
     case Translation::Kind::Block:
+        beginIfNeeded();
         runBlock(t, stmt);
         return std::make_unique<DoneCursor>(0);
     case Translation::Kind::Dml: {
+        beginIfNeeded();
         exec("SAVEPOINT est30_dml");
         int64_t changes = 0;
         try {

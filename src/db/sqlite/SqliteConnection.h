@@ -26,6 +26,7 @@ public:
     void close() override;
     void interrupt() override;
     QString databaseFile() const override { return path_; }
+    void setAutoCommit(bool on) override;
 
     SessionState& state() { return state_; }
     sqlite3* handle() const { return db_; }
@@ -38,6 +39,9 @@ public:
 
 private:
     void runBlock(const Translation& t, const BoundStatement& stmt);
+    void runTransaction(const Translation& t);
+    // Without auto-commit, the first change opens the transaction, as in Oracle.
+    void beginIfNeeded();
     void exec(const char* sql);
 
     QString path_;
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<OracleTranslator> translator_;
     QHash<QString, sqlite3_stmt*> idle_;
     std::function<bool()> progress_;
+    bool autoCommit_ = true;
 };
 
 // Binds the values of a statement to ?N placeholders; an empty text is null.

@@ -130,7 +130,7 @@ struct Query {
 };
 
 struct Statement {
-    enum class Kind { Query, Insert, Update, Delete, Call, Block, SetRole, Null };
+    enum class Kind { Query, Insert, Update, Delete, Call, Block, SetRole, Null, Transaction };
     Kind kind = Kind::Query;
     QueryPtr query;                                 // Query; INSERT ... SELECT
     TableRef target;                                // DML
@@ -142,6 +142,9 @@ struct Statement {
     std::vector<Statement> body;                    // Block
     QString role;
     QString password;
+    // Transaction: COMMIT, ROLLBACK, SAVEPOINT or ROLLBACK TO; the savepoint's name.
+    QString verb;
+    Ident savepoint;
 };
 
 }  // namespace est30::db::sqlite::dialect

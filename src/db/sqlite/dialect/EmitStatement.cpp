@@ -56,6 +56,14 @@ Translation Emitter::translate(const Statement& st)
         t.role = st.role;
         t.password = st.password;
         break;
+    case Statement::Kind::Transaction:
+        t.kind = Translation::Kind::Transaction;
+        t.savepoint = st.savepoint.name;
+        t.verb = st.verb == QLatin1String("COMMIT")      ? Translation::Verb::Commit
+                 : st.verb == QLatin1String("ROLLBACK")  ? Translation::Verb::Rollback
+                 : st.verb == QLatin1String("SAVEPOINT") ? Translation::Verb::Savepoint
+                                                         : Translation::Verb::RollbackTo;
+        break;
     case Statement::Kind::Call:
     case Statement::Kind::Null:
         oraError(900, QStringLiteral("invalid SQL statement"));

@@ -112,11 +112,12 @@ Statement Parser::parseStatement()
         unsupported(QStringLiteral("DECLARE section in an anonymous block"));
     } else if (t.isWord("SET") && peek(1).isWord("ROLE")) {
         return parseSetRole();
+    } else if (t.isWord("COMMIT") || t.isWord("ROLLBACK") || t.isWord("SAVEPOINT")) {
+        return parseTransaction();
     } else if (t.kind == Tok::Ident) {
         static const QSet<QString> statements = {
             QStringLiteral("MERGE"),  QStringLiteral("CREATE"),   QStringLiteral("ALTER"),    QStringLiteral("DROP"),
-            QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("COMMIT"),
-            QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK"),  QStringLiteral("CALL"),
+            QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("LOCK"),  QStringLiteral("CALL"),
             QStringLiteral("EXPLAIN"), QStringLiteral("RENAME"),  QStringLiteral("COMMENT"),  QStringLiteral("ANALYZE"),
             QStringLiteral("SET"),    QStringLiteral("EXECUTE"),  QStringLiteral("EXEC"),     QStringLiteral("FLASHBACK"),
             QStringLiteral("PURGE"),  QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"),  QStringLiteral("UPSERT"),
@@ -189,6 +190,32 @@ Statement Parser::parseSetRole()
     acceptSymbol(";");
     if (!atEnd())
         oraError(933, QStringLiteral("SQL command not properly ended"));
+    return st;
+}
+
+Statement Parser::parseTransaction()
+{
+    // COMMIT [WORK]; ROLLBACK [WORK] [TO [SAVEPOINT] name]; SAVEPOINT name.
+    Statement st;
+    st.kind = Statement::Kind::Transaction;
+    const QString word = next().text;
+    if (word == QLatin1String("SAVEPOINT")) {
+        st.verb = word;
+        st.savepoint = parseIdent();
+    } else {
+        acceptWord("WORK");
+        st.verb = word;
+        if (word == QLatin1String("ROLLBACK") && acceptWord("TO")) {
+            acceptWord("SAVEPOINT");
+            st.verb = QStringLiteral("ROLLBACK TO");
+            st.savepoint = parseIdent();
+        } else if (peek().isWord("COMMENT") || peek().isWord("FORCE") || peek().isWord("WRITE")) {
+            unsupported(QStringLiteral("%1 %2").arg(word, peek().text));
+        }
+    }
+    acceptSymbol(";");
+    if (!atEnd())
+        failHere();
     return st;
 }
 

@@ -33,6 +33,7 @@ private:
     Statement parseDml();
     Statement parseBlock();
     Statement parseSetRole();
+    Statement parseTransaction();
     Statement parseBlockStatement();
     QueryPtr parseQuery();
     SelectCore parseCore();
