@@ -18,20 +18,30 @@ bool wordAt(const QString& s, int i, const char* word)
 
 }  // namespace
 
-QStringList splitScript(const QString& script)
+QList<ScriptStatement> splitScriptStatements(const QString& script)
 {
-    QStringList out;
+    QList<ScriptStatement> out;
     QString current;
     int depth = 0;        // BEGIN ... END nesting of the block being read
     bool block = false;   // the current statement is an anonymous block
     bool lineStart = true;
+    int start = -1;       // offset of the current statement's first visible character
+    int counted = 0;      // line breaks before offset countedTo
+    int countedTo = 0;
+    auto lineOf = [&](int offset) {
+        for (; countedTo < offset; ++countedTo)
+            if (script[countedTo] == QLatin1Char('\n'))
+                ++counted;
+        return counted + 1;
+    };
     auto flush = [&]() {
         const QString t = current.trimmed();
         if (!t.isEmpty())
-            out << t;
+            out.append({t, lineOf(start)});
         current.clear();
         depth = 0;
         block = false;
+        start = -1;
     };
     const int n = static_cast<int>(script.size());
     for (int i = 0; i < n;) {
@@ -54,6 +64,8 @@ QStringList splitScript(const QString& script)
             }
         }
         lineStart = false;
+        if (start < 0 && !c.isSpace())
+            start = i;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             int j = i + 1;
             while (j < n) {
@@ -113,6 +125,14 @@ QStringList splitScript(const QString& script)
         ++i;
     }
     flush();
+    return out;
+}
+
+QStringList splitScript(const QString& script)
+{
+    QStringList out;
+    for (const ScriptStatement& s : splitScriptStatements(script))
+        out << s.text;
     return out;
 }
 

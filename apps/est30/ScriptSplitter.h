@@ -6,6 +6,13 @@
 
 namespace est30::tool {
 
+struct ScriptStatement {
+    QString text;  // trimmed
+    int line = 1;  // where it starts in the script, 1-based
+};
+
+QList<ScriptStatement> splitScriptStatements(const QString& script);
+// The texts alone.
 QStringList splitScript(const QString& script);
 
 }  // namespace est30::tool

@@ -38,21 +38,25 @@ QString csvField(const QString& s)
     return s;
 }
 
+// Each row is written as it is read: the query reads forward only and keeps
+// just the current row, so a result of any length takes the same memory.
 static void printRows(Query& q, QTextStream& out)
 {
     QStringList header;
     for (int i = 0; i < q.FieldCount(); ++i)
         header << csvField(q.Fields(i).FieldName());
     out << header.join(QLatin1Char(',')) << '\n';
+    QString line;
     for (; !q.Eof(); q.Next()) {
-        QStringList row;
+        line.clear();
         for (int i = 0; i < q.FieldCount(); ++i) {
+            if (i > 0)
+                line += QLatin1Char(',');
             const Field f = q.Fields(i);
-            const Value v = f.value();
-            row << (v.kind() == Value::Kind::Blob ? QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size())
-                                                  : csvField(f.AsString()));
+            const Value& v = q.current(i);
+            line += v.kind() == Value::Kind::Blob ? QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size()) : csvField(f.AsString());
         }
-        out << row.join(QLatin1Char(',')) << '\n';
+        out << line << '\n';
     }
 }
 
@@ -110,24 +114,49 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     if (options.user.isEmpty())
         throw DbError(QStringLiteral("no database user: give --user NAME or set user_name in %1").arg(est30::data::Settings::filePath()));
     auto conn = Session::defaultSession().openConnection(toolUri(db), options);
+    // Oracle's session rule: changes wait in a transaction for COMMIT or ROLLBACK.
+    conn->setAutoCommit(false);
     Database database(QStringLiteral("est30_sql"));
     database.setHandle(conn.get());
-    // As a client of the plant's server does right after logging on.
     Query q(&database);
-    q.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
-    q.ExecSQL();
-    for (const QString& st : splitScript(script)) {
-        q.setText(st);
+    q.setUnidirectional(true);
+    auto run = [&](const QString& text) {
+        q.setText(text);
         for (int i = 0; i < q.ParamCount(); ++i)
             q.bindNull(q.paramAt(i).name);
-        if (isQuery(st)) {
+        if (isQuery(text)) {
             q.Open();
             printRows(q, out);
             q.Close();
         } else {
             q.ExecSQL();
         }
+    };
+    // As a client of the plant's server does right after logging on.
+    try {
+        run(QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("session set-up failed: %1").arg(e.message()), e.code());
     }
+    const QList<ScriptStatement> statements = splitScriptStatements(script);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        try {
+            run(statements[i].text);
+        } catch (const DbError& e) {
+            // Stop at the first failure; what was not committed is undone.
+            q.Close();
+            out.flush();
+            try {
+                q.setText(QStringLiteral("ROLLBACK"));
+                q.ExecSQL();
+            } catch (const DbError&) {
+                // The failure reported is the statement's.
+            }
+            throw DbError(QStringLiteral("statement %1 (line %2): %3").arg(i + 1).arg(statements[i].line).arg(e.message()), e.code());
+        }
+    }
+    // A successful script keeps what is left, as Oracle's command-line client does on exit.
+    run(QStringLiteral("COMMIT"));
     (void)err;
     return 0;
 }

@@ -25,3 +25,26 @@ TEST(ScriptSplitter, StatementsAndBlocks)
     for (const auto& r : rows)
         EXPECT_EQ(splitScript(r.script), r.expected) << r.name;
 }
+
+TEST(ScriptSplitter, EachStatementKnowsTheLineItStartsOn)
+{
+    struct Row {
+        const char* name;
+        QString script;
+        QList<int> lines;
+    } rows[] = {
+        {"one per line", "a;\nb;\nc;", {1, 2, 3}},
+        {"blank lines and indentation", "\n\n   a;\n\n\tb\n  continued;", {3, 5}},
+        {"two on one line", "a; b;\nc;", {1, 1, 2}},
+        {"a leading comment starts the statement", "a;\n-- why\nb;", {1, 2}},
+        {"block and slash line", "BEGIN\n  x;\nEND;\n/\n\nselect 1\nfrom dual;", {1, 6}},
+        {"lines inside literals and comments count", "select 'a\nb' from dual; /* c\nd */ e;\nf;", {1, 2, 4}},
+        {"carriage returns", "a;\r\nb;\r\n", {1, 2}},
+    };
+    for (const auto& r : rows) {
+        QList<int> lines;
+        for (const auto& s : est30::tool::splitScriptStatements(r.script))
+            lines << s.line;
+        EXPECT_EQ(lines, r.lines) << r.name;
+    }
+}
