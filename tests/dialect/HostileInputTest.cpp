@@ -130,6 +130,10 @@ TEST_F(Hostile, StatementsInsideTheLimitTranslateAndRun)
         {"function calls", [](int n) { return "SELECT " + repeat("NVL(", n) + "4" + repeat(", 2)", n) + " FROM DUAL"; }, 190, "4"},
         {"unary minus", [](int n) { return "SELECT " + repeat("- ", n) + "5 FROM DUAL"; }, 390, "5"},
         {"EXISTS", [](int n) { return "SELECT 6 FROM DUAL WHERE " + repeat("EXISTS (SELECT 1 FROM DUAL WHERE ", n) + "1 = 1" + repeat(")", n); }, 190, "6"},
+        // Four tree levels per two of nesting: this one overflowed the
+        // emitter's stack under the address sanitizer before expr() was split.
+        {"OR, AND, NOT and = around parentheses",
+         [](int n) { return "SELECT 8 FROM DUAL WHERE " + repeat("(1 = 1 OR 1 = 1 AND NOT 1 = ", n) + "1" + repeat(")", n); }, 199, "8"},
     };
     for (const auto& c : cases) {
         EXPECT_NO_THROW(translate(c.sql(c.deepest))) << c.path;

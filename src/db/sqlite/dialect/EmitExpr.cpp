@@ -94,7 +94,48 @@ Sql concatenate(const std::vector<Sql>& parts)
     return makeSql(QStringLiteral("ora_concat(%1)").arg(args.join(QLatin1String(", "))), SqlType::of(Base::Text));
 }
 
+// Each kind has its own function, kept out of line: expr() recurses through
+// them, and its frame then holds only what the kind being written needs
+// (one switch with every kind's locals took about 10 KB a level under the
+// address sanitizer).
 Sql Emitter::expr(const Expr& e, const Scope& sc)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::Null:
+    case K::String:
+    case K::Number:
+    case K::Param:
+    case K::DateLiteral:
+    case K::Sysdate:
+    case K::User:
+        return literalExpr(e);
+    case K::Name:
+        return name(e, sc);
+    case K::Unary:
+    case K::Binary:
+        return arithmeticExpr(e, sc);
+    case K::Compare:
+    case K::Not:
+    case K::And:
+    case K::Or:
+    case K::IsNull:
+    case K::Like:
+    case K::Between:
+        return logicalExpr(e, sc);
+    case K::In:
+    case K::Exists:
+    case K::Subquery:
+        return membershipExpr(e, sc);
+    case K::Case:
+        return caseExpr(e, sc);
+    case K::Call:
+        return call(e, sc);
+    }
+    oraError(936, QStringLiteral("missing expression"));
+}
+
+[[gnu::noinline]] Sql Emitter::literalExpr(const Expr& e)
 {
     using K = Expr::Kind;
     switch (e.kind) {
@@ -127,8 +168,16 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
         return makeSql(QStringLiteral("ora_sysdate()"), SqlType::of(Base::Date, false, true));
     case K::User:
         return makeSql(QStringLiteral("ora_user()"), SqlType::of(Base::Text, false, true));
-    case K::Name:
-        return name(e, sc);
+    default:
+        break;
+    }
+    oraError(936, QStringLiteral("missing expression"));
+}
+
+[[gnu::noinline]] Sql Emitter::arithmeticExpr(const Expr& e, const Scope& sc)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
     case K::Unary: {
         Sql a = expr(*e.args[0], sc);
         if (e.op == QLatin1String("+"))
@@ -160,6 +209,16 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
             return division(a, b);
         return arithmetic(e.op, a, b);
     }
+    default:
+        break;
+    }
+    oraError(936, QStringLiteral("missing expression"));
+}
+
+[[gnu::noinline]] Sql Emitter::logicalExpr(const Expr& e, const Scope& sc)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
     case K::Compare: {
         Sql a = expr(*e.args[0], sc);
         Sql b = expr(*e.args[1], sc);
@@ -200,6 +259,16 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
                            + wrap(lo, kAdd) + QLatin1String(" AND ") + wrap(hi, kAdd),
                        SqlType(), kCompare);
     }
+    default:
+        break;
+    }
+    oraError(936, QStringLiteral("missing expression"));
+}
+
+[[gnu::noinline]] Sql Emitter::membershipExpr(const Expr& e, const Scope& sc)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
     case K::In: {
         Sql x = expr(*e.args[0], sc);
         QString list;
@@ -238,6 +307,16 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
         t.notNull = false;
         return makeSql(u'(' + q.sql + u')', t);
     }
+    default:
+        break;
+    }
+    oraError(936, QStringLiteral("missing expression"));
+}
+
+[[gnu::noinline]] Sql Emitter::caseExpr(const Expr& e, const Scope& sc)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
     case K::Case: {
         std::vector<Sql> results;
         for (size_t i = 1; i < e.args.size(); i += 2)
@@ -274,8 +353,8 @@ Sql Emitter::expr(const Expr& e, const Scope& sc)
             text += QLatin1String(" ELSE ") + convertLike(results.back(), t).text;
         return makeSql(text + QLatin1String(" END"), t);
     }
-    case K::Call:
-        return call(e, sc);
+    default:
+        break;
     }
     oraError(936, QStringLiteral("missing expression"));
 }

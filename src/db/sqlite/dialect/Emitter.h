@@ -51,6 +51,13 @@ private:
         QString textKeeping(QSet<size_t> keep, bool all = false) const;
     };
 
+    // The kinds of expression, one function each (EmitExpr.cpp)
+    Sql literalExpr(const Expr& e);
+    Sql arithmeticExpr(const Expr& e, const Scope& sc);
+    Sql logicalExpr(const Expr& e, const Scope& sc);
+    Sql membershipExpr(const Expr& e, const Scope& sc);
+    Sql caseExpr(const Expr& e, const Scope& sc);
+
     // Queries (EmitQuery.cpp)
     QueryOut query(const Query& q, const Scope* parent);
     CoreOut core(const SelectCore& c, const Scope* parent, bool allowWindowRewrite);

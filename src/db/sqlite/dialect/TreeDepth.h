@@ -13,6 +13,6 @@ int treeDepth(const Statement& st);
 void checkTreeDepth(const Statement& st);
 
 // What the emitter accepts; the parser's own limit keeps its trees well below.
-inline constexpr int kMaxTreeDepth = 2000;
+inline constexpr int kMaxTreeDepth = 1000;
 
 }  // namespace est30::db::sqlite::dialect
