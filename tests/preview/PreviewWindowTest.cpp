@@ -3,6 +3,7 @@
 #include "controls/SystemBeep.h"
 #include "forms/ExceptionHook.h"
 #include "forms/Screenshot.h"
+#include "forms/ToolGlyphs.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/preview/PreviewWindow.h"
 #include "forms/preview/ReportObject.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,15 @@ TEST_F(Preview, ToolBarAndPagingGroupInTheirOrder)
     EXPECT_LT(window.ToolBar1->geometry().bottom(), window.ppViewer1->geometry().top());
     EXPECT_LT(window.ppViewer1->geometry().bottom(), window.Panel1->geometry().top());
     EXPECT_EQ(window.AdrockComboBox1->count(), 9);
+}
+
+TEST_F(Preview, ThePrintButtonShowsAPrinterAndTheGlyphsAreTheFamilys)
+{
+    auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(24, 24)).toImage(); };
+    EXPECT_EQ(picture(window.B_Imprime->icon()), picture(toolGlyph(Glyph::Imprime)));
+    EXPECT_EQ(picture(window.B_Sair->icon()), picture(toolGlyph(Glyph::Sair)));
+    EXPECT_NE(picture(window.B_Imprime->icon()), picture(window.style()->standardIcon(QStyle::SP_FileIcon)));
+    EXPECT_EQ(window.B_Imprime->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 TEST_F(Preview, ContextMenuItemsAndTheirShortcuts)

@@ -25,12 +25,10 @@ namespace {
 
 using reporting::ReportViewer;
 
-QToolButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                       QStyle::StandardPixmap glyph)
+QToolButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, Glyph glyph)
 {
-    QToolButton* b = makeToolButton(parent, name, caption, hint);
+    QToolButton* b = makeToolButton(parent, name, caption, hint, glyph);
     b->setFixedSize(65, 50);
-    b->setIcon(parent->style()->standardIcon(glyph));
     b->setIconSize(QSize(24, 24));
     return b;
 }
@@ -141,10 +139,9 @@ void TF_Preview::buildToolBar()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
 
-    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                       QStyle::SP_DialogCloseButton);
-    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
-                          QString::fromUtf8("Imprimir o relatório"), QStyle::SP_FileIcon);
+    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Sair);
+    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QString::fromUtf8("Imprimir o relatório"),
+                          Glyph::Imprime);
     ToolButton7 = makeToolDivider(ToolBar1, "ToolButton7", 8);
 
     Panel4 = new QFrame(ToolBar1);
