@@ -1,5 +1,7 @@
 #include "data/Localizer.h"
 
+#include "i18n/ModuleText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
@@ -134,18 +136,17 @@ bool Localizer::LoadFromFile(const QString& path, QString* error)
     QFile f(path);
     auto fail = [&](const QString& reason) {
         if (error)
-            *error = QCoreApplication::translate("Localizer", "Não foi possível ler o arquivo de tradução \"%1\": %2.")
-                         .arg(path, reason);
+            *error = i18n::moduleText("Não foi possível ler o arquivo de tradução \"%1\": %2.").arg(path, reason);
         return false;
     };
     if (!f.open(QIODevice::ReadOnly))
-        return fail(QCoreApplication::translate("Localizer", "o arquivo não pode ser aberto"));
+        return fail(i18n::moduleText("o arquivo não pode ser aberto"));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return fail(QCoreApplication::translate("Localizer", "erro de leitura"));
+        return fail(i18n::moduleText("erro de leitura"));
     LocalizerFile parsed = parseLocalizerFile(bytes);
     if (parsed.languages.isEmpty())
-        return fail(QCoreApplication::translate("Localizer", "nenhum idioma no arquivo"));
+        return fail(i18n::moduleText("nenhum idioma no arquivo"));
     file_ = std::move(parsed);
     selected_ = -1;
     return true;
