@@ -1,10 +1,13 @@
 // Opens and searches the report window's pallet lookup over a large pallet
-// table and prints the time to the first visible rows, the rows read and the
-// peak memory. Usage: lookup_bench [--pallets N] [--db DEMO.db] [--dir D]
-// (the demo database, when given, is copied first; pallets are added to it).
+// table, and goes to its last record with Ctrl+End, and prints the time to
+// the first visible rows, the time of the search or of the way to the last
+// record, the rows read and the peak memory. Usage: lookup_bench
+// [--pallets N] [--db DEMO.db] [--dir D] (the demo database, when given, is
+// copied first; pallets are added to it).
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "forms/DbGrid.h"
 #include "lookup/QueryTableModel.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "server/EmbeddedKrelo.h"
@@ -65,16 +68,17 @@ void addPallets(const QString& path, long n, bool create)
 
 struct Figures {
     double firstRowsMs = 0;  // Open called -> the grid shows rows
-    double searchMs = 0;
+    double actionMs = 0;     // the search, or the way to the last record
     int visibleRows = 0;
-    int fetched = 0;
+    long long read = 0;      // rows read from the statement
+    int lastRow = -1;        // the grid's current row after the action
     bool confirmed = false;
 };
 
 // One Open of the dialog; `search` (may be empty) is typed and searched once
-// the first rows show.
+// the first rows show; with `lastRecord`, Ctrl+End is pressed in the grid.
 Figures run(lookup::TF_PesquisaGlobal5& dlg, const QString& inner, const QString& column, const QString& op,
-            const QString& search)
+            const QString& search, bool lastRecord)
 {
     Figures f;
     QElapsedTimer t;
@@ -91,9 +95,18 @@ Figures run(lookup::TF_PesquisaGlobal5& dlg, const QString& inner, const QString
             QTest::keyClick(dlg.Word_Search, Qt::Key_Return);
             if (dlg.isVisible())
                 QCoreApplication::processEvents();
-            f.searchMs = s.nsecsElapsed() / 1e6;
+            f.actionMs = s.nsecsElapsed() / 1e6;
         }
-        f.fetched = dlg.query().Active() ? dlg.query().fetchedCount() : -1;
+        if (lastRecord) {
+            QElapsedTimer s;
+            s.start();
+            dlg.grid()->setFocus();
+            QTest::keyClick(dlg.grid(), Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            f.actionMs = s.nsecsElapsed() / 1e6;
+            f.lastRow = dlg.grid()->currentIndex().row();
+        }
+        f.read = dlg.model().cache().rowsRead();
         if (dlg.isVisible())
             dlg.reject();
     });
@@ -150,20 +163,24 @@ int main(int argc, char** argv)
             const char* name;
             const QString& inner;
             const char *column, *op, *search;
+            bool lastRecord;
         } scenarios[] = {
-            {"report lookup (ordered by date), open", reportLookup, "", "", ""},
-            {"plain lookup, open", plainLookup, "", "", ""},
-            {"plain lookup, search Contendo 99999", plainLookup, "Código", "Contendo", "99999"},
-            {"plain lookup, search = one id (confirms)", plainLookup, "Código", "=", "777777"},
-            {"report lookup, search = one id (confirms)", reportLookup, "Código", "=", "777777"},
+            {"report lookup (ordered by date), open", reportLookup, "", "", "", false},
+            {"plain lookup, open", plainLookup, "", "", "", false},
+            {"plain lookup, search Contendo 99999", plainLookup, "Código", "Contendo", "99999", false},
+            {"plain lookup, search = one id (confirms)", plainLookup, "Código", "=", "777777", false},
+            {"report lookup, search = one id (confirms)", reportLookup, "Código", "=", "777777", false},
+            {"plain lookup, Ctrl+End (last record)", plainLookup, "", "", "", true},
+            {"report lookup, Ctrl+End (last record)", reportLookup, "", "", "", true},
         };
         lookup::TF_PesquisaGlobal5 dlg;
-        std::printf("%-45s %12s %10s %8s %8s %9s %12s\n", "scenario", "first rows ms", "search ms", "shown", "read",
-                    "confirmed", "peak RSS MB");
+        std::printf("%-45s %13s %10s %8s %8s %9s %9s %12s\n", "scenario", "first rows ms", "action ms", "shown", "read",
+                    "last row", "confirmed", "peak RSS MB");
         for (const Scenario& s : scenarios) {
-            const Figures f = run(dlg, s.inner, QString::fromUtf8(s.column), QString::fromUtf8(s.op), QString::fromUtf8(s.search));
-            std::printf("%-45s %12.1f %10.1f %8d %8d %9s %12.1f\n", s.name, f.firstRowsMs, f.searchMs, f.visibleRows, f.fetched,
-                        f.confirmed ? "yes" : "no", peakRssKb() / 1024.0);
+            const Figures f = run(dlg, s.inner, QString::fromUtf8(s.column), QString::fromUtf8(s.op), QString::fromUtf8(s.search),
+                                  s.lastRecord);
+            std::printf("%-45s %13.1f %10.1f %8d %8lld %9d %9s %12.1f\n", s.name, f.firstRowsMs, f.actionMs, f.visibleRows,
+                        f.read, f.lastRow + 1, f.confirmed ? "yes" : "no", peakRssKb() / 1024.0);
         }
         std::printf("peak RSS growth over the connected baseline: %.1f MB\n", (peakRssKb() - baseRss) / 1024.0);
         database.setHandle(nullptr);

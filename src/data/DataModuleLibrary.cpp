@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSettings>
 
 namespace est30::data {
 
@@ -22,13 +21,6 @@ TDataModule_Library* DataModule_Library = nullptr;
 QString executableFolder()
 {
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
-
-QString Localizer::text(const QString& key, const QString& fallback) const
-{
-    if (!active)
-        return fallback;
-    return texts.value(key, fallback);
 }
 
 QStringList TDataModule_Library::designTimeParams(const Settings& s)
@@ -105,21 +97,15 @@ void TDataModule_Library::DataModuleCreate(const QString& exeFolder)
     const QString path = QDir(exeFolder).filePath(QStringLiteral("traducaodevexpress.ini"));
     if (!QFileInfo::exists(path))
         return;
-    QSettings ini(path, QSettings::IniFormat);
-    const QStringList languages = ini.childGroups();
-    if (ini.status() != QSettings::NoError || languages.isEmpty()) {
+    QString error;
+    if (!cxLocalizer.LoadFromFile(path, &error)) {
         if (reportStartupError)
-            reportStartupError(QStringLiteral("Could not read %1").arg(path));
+            reportStartupError(error);
         return;
     }
     // The second language of the file, or the last one when it has fewer.
-    const QString lang = languages.at(std::min<qsizetype>(1, languages.size() - 1));
-    ini.beginGroup(lang);
-    for (const QString& key : ini.childKeys())
-        cxLocalizer.texts.insert(key, ini.value(key).toString());
-    ini.endGroup();
-    cxLocalizer.language = lang;
-    cxLocalizer.active = true;
+    cxLocalizer.selectLanguage(1);
+    cxLocalizer.activate();
 }
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)

@@ -2,23 +2,14 @@
 // The module's one container of shared services: the connection component
 // every query names ("Data_Base"), what happens when it logs on by itself,
 // and the localizer of the standard controls' own texts.
+#include "data/Localizer.h"
 #include "data/Settings.h"
 #include "db/Database.h"
 
-#include <QHash>
 #include <QString>
 #include <functional>
 
 namespace est30::data {
-
-// Texts of the standard controls, read from "traducaodevexpress.ini" beside
-// the host's executable when there is one.
-struct Localizer {
-    bool active = false;
-    QString language;             // the section picked from the file
-    QHash<QString, QString> texts;
-    QString text(const QString& key, const QString& fallback) const;
-};
 
 class TDataModule_Library {
 public:
@@ -27,6 +18,8 @@ public:
     ~TDataModule_Library();
 
     est30::db::Database Database1{QStringLiteral("Data_Base")};
+    // The standard controls' texts from "traducaodevexpress.ini" beside the
+    // host's executable, when there is one.
     Localizer cxLocalizer;
 
     void DataModuleCreate(const QString& exeFolder);
@@ -34,7 +27,8 @@ public:
     void SetEmpresa(double codigoEmpresa);
 
     // Where a failure while reading the translation file is reported (at load
-    // the error window is not there yet).
+    // the error window is not there yet): the module's start-up points it at
+    // the default exception report. The data module is created all the same.
     static inline std::function<void(const QString&)> reportStartupError;
 
     // The parameter list the component has before the host replaces it.

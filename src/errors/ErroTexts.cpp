@@ -26,11 +26,31 @@ QString zeraInconsistenciaBlock()
         .join(QString());
 }
 
+QString withCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1String("\r\n");
+        } else if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString technicalReport(const QString& shown, const QString& technical)
 {
+    // CR LF throughout: the memo's own lines and the raw text's too.
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("****** Mensagem Exibida ******") + crlf + shown + crlf + crlf
-        + QStringLiteral("****** Mensagem Técnica ******") + crlf + technical + crlf;
+    return QStringLiteral("****** Mensagem Exibida ******") + crlf + withCrLf(shown) + crlf + crlf
+        + QStringLiteral("****** Mensagem Técnica ******") + crlf + withCrLf(technical) + crlf;
 }
 
 }  // namespace est30::errors

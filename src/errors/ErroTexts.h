@@ -16,7 +16,9 @@ QString zeraInconsistenciaBlock();
 inline const QString kMensagemErroSql = QStringLiteral("select krelo.pkg_erro.mensagem_erro(:1) mensagem from dual");
 
 // The clipboard text: headings, the shown message, the raw text; every entry
-// followed by CR LF.
+// followed by CR LF, and every line break inside an entry (LF, CR, CR LF, a
+// text editor's line or paragraph separator) written as CR LF.
 QString technicalReport(const QString& shown, const QString& technical);
+QString withCrLf(const QString& text);
 
 }  // namespace est30::errors

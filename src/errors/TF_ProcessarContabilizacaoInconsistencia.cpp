@@ -3,7 +3,9 @@
 #include "data/U_KRELO.h"
 #include "db/Query.h"
 #include "errors/InconsistenciaReport.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
+#include "forms/ToolBarStrip.h"
 #include "reporting/DisplayFormat.h"
 #include "reporting/PrinterDevice.h"
 
@@ -61,23 +63,17 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    addToolDivider(divider);
-    B_Imprime = new QToolButton(this);
-    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
-    B_Imprime->setText(QStringLiteral("&Imprime"));
-    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setAutoRaise(true);
-    B_Imprime->setFixedSize(65, 26);
-    B_Imprime->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    // Printing, then the divider that sets the exit apart, as in the other windows.
+    B_Imprime = forms::makeToolButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
+                                      QStringLiteral("Imprimir o relatório"), forms::Glyph::Imprime);
     addToolButton(B_Imprime);
+    addToolDivider(forms::makeToolDivider(ToolBar1, "ToolButton1", 8));
 
-    cxGrid1 = new QTableWidget(this);
+    // Below the tool bar the grid fills the window, its footer under it.
+    cxGrid1 = new QTableWidget(ClientArea());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    forms::setUpGrid(cxGrid1);
     cxGrid1->setColumnCount(int(std::size(kColunas)));
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->verticalHeader()->hide();
     for (int c = 0; c < int(std::size(kColunas)); ++c) {
         auto* h = new QTableWidgetItem(QString::fromUtf8(kColunas[c].caption));
@@ -87,14 +83,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
             cxGrid1->setColumnWidth(c, kColunas[c].width);
     }
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    lblTotal = new QLabel(this);
+    lblTotal = new QLabel(ClientArea());
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     lblTotal->setFixedWidth(kColunas[0].width);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        box->addWidget(cxGrid1, 1);
-        box->addWidget(lblTotal);
-    }
+    auto* body = new QVBoxLayout(ClientArea());
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(cxGrid1, 1);
+    body->addWidget(lblTotal);
 
     Q_Inconsistencia = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
     Q_Inconsistencia->setSQL(consultaSql());

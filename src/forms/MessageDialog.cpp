@@ -1,5 +1,7 @@
 #include "forms/MessageDialog.h"
 
+#include "data/Localizer.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -17,9 +19,11 @@ MessageDialog::Presenter& currentPresenter()
     return presenter;
 }
 
-QString trMessage(const char* text)
+// The module's translation of a standard text, unless the localizer file
+// names it: the file is the plant's own word on the standard controls.
+QString trMessage(const char* key, const char* text)
 {
-    return QCoreApplication::translate("MessageDialog", text);
+    return data::localizedText(QLatin1String(key), QCoreApplication::translate("MessageDialog", text));
 }
 
 QMessageBox::ButtonRole roleOf(MsgButton b)
@@ -92,13 +96,13 @@ QString MessageDialog::caption(MsgType type)
 {
     switch (type) {
     case MsgType::Warning:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Warning"));
+        return trMessage("SMsgDlgWarning", QT_TRANSLATE_NOOP("MessageDialog", "Warning"));
     case MsgType::Error:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Error"));
+        return trMessage("SMsgDlgError", QT_TRANSLATE_NOOP("MessageDialog", "Error"));
     case MsgType::Information:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Information"));
+        return trMessage("SMsgDlgInformation", QT_TRANSLATE_NOOP("MessageDialog", "Information"));
     case MsgType::Confirmation:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Confirm"));
+        return trMessage("SMsgDlgConfirm", QT_TRANSLATE_NOOP("MessageDialog", "Confirm"));
     case MsgType::Custom:
         break;
     }
@@ -109,27 +113,27 @@ QString MessageDialog::buttonText(MsgButton button)
 {
     switch (button) {
     case MsgButton::Yes:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&Yes"));
+        return trMessage("SMsgDlgYes", QT_TRANSLATE_NOOP("MessageDialog", "&Yes"));
     case MsgButton::No:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&No"));
+        return trMessage("SMsgDlgNo", QT_TRANSLATE_NOOP("MessageDialog", "&No"));
     case MsgButton::OK:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "OK"));
+        return trMessage("SMsgDlgOK", QT_TRANSLATE_NOOP("MessageDialog", "OK"));
     case MsgButton::Cancel:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Cancel"));
+        return trMessage("SMsgDlgCancel", QT_TRANSLATE_NOOP("MessageDialog", "Cancel"));
     case MsgButton::Abort:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&Abort"));
+        return trMessage("SMsgDlgAbort", QT_TRANSLATE_NOOP("MessageDialog", "&Abort"));
     case MsgButton::Retry:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&Retry"));
+        return trMessage("SMsgDlgRetry", QT_TRANSLATE_NOOP("MessageDialog", "&Retry"));
     case MsgButton::Ignore:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&Ignore"));
+        return trMessage("SMsgDlgIgnore", QT_TRANSLATE_NOOP("MessageDialog", "&Ignore"));
     case MsgButton::All:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&All"));
+        return trMessage("SMsgDlgAll", QT_TRANSLATE_NOOP("MessageDialog", "&All"));
     case MsgButton::NoToAll:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "N&o to All"));
+        return trMessage("SMsgDlgNoToAll", QT_TRANSLATE_NOOP("MessageDialog", "N&o to All"));
     case MsgButton::YesToAll:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "Yes to &All"));
+        return trMessage("SMsgDlgYesToAll", QT_TRANSLATE_NOOP("MessageDialog", "Yes to &All"));
     case MsgButton::Help:
-        return trMessage(QT_TRANSLATE_NOOP("MessageDialog", "&Help"));
+        return trMessage("SMsgDlgHelp", QT_TRANSLATE_NOOP("MessageDialog", "&Help"));
     case MsgButton::None:
         break;
     }

@@ -14,9 +14,10 @@ QString saveScreenshot(QWidget* window, const QString& path)
 {
     if (!window->isVisible())
         window->show();
-    // Twice: a retranslation is posted, and the layout it changes is posted again.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Three times: a retranslation is posted, the layout it changes is posted
+    // again, and a grid that sized its columns shows its scroll bar a pass later.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
     const QPixmap image = window->grab();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (image.isNull() || !image.save(path, "PNG"))

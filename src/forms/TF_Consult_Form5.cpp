@@ -21,13 +21,13 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
 
     B_Localiza = makeToolButton(ToolBar1, "B_Localiza", QStringLiteral("&Localizar"),
-                                QStringLiteral("Localiza um registro"));
+                                QStringLiteral("Localiza um registro"), Glyph::Localizar);
     b_detalhe = makeToolButton(ToolBar1, "b_detalhe", QStringLiteral("&Detalhes"),
-                               QStringLiteral("Exibir detalhes do item selecionado"));
+                               QStringLiteral("Exibir detalhes do item selecionado"), Glyph::Detalhes);
     b_imprime = makeToolButton(ToolBar1, "b_imprime", QStringLiteral("&Imprime"),
-                               QStringLiteral("Imprimir os dados da consulta"));
+                               QStringLiteral("Imprimir os dados da consulta"), Glyph::Imprime);
     b_grafico = makeToolButton(ToolBar1, "b_grafico", QStringLiteral("&Gráfico"),
-                               QStringLiteral("Exibir o gráfico da consulta"));
+                               QStringLiteral("Exibir o gráfico da consulta"), Glyph::Grafico);
     b_grafico->hide();
     ToolButton1 = makeToolDivider(ToolBar1, "ToolButton1", 8);
     for (QWidget* w : {static_cast<QWidget*>(B_Localiza), static_cast<QWidget*>(b_detalhe),

@@ -45,12 +45,12 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     Bevel_Panel = strip.Bevel_Panel;
 
     // Texts are set by retranslate() below.
-    B_Visualiza = makeToolButton(ToolBar1, "B_Visualiza", {}, {});
-    B_Imprime = makeToolButton(ToolBar1, "B_Imprime", {}, {});
-    B_Exportar = makeToolButton(ToolBar1, "B_Exportar", QStringLiteral("E&xportar"), QStringLiteral("Exportar"));
-    B_Envia = makeToolButton(ToolBar1, "B_Envia", {}, {});
+    B_Visualiza = makeToolButton(ToolBar1, "B_Visualiza", {}, {}, Glyph::Visualiza);
+    B_Imprime = makeToolButton(ToolBar1, "B_Imprime", {}, {}, Glyph::Imprime);
+    B_Exportar = makeToolButton(ToolBar1, "B_Exportar", QStringLiteral("E&xportar"), QStringLiteral("Exportar"), Glyph::Exportar);
+    B_Envia = makeToolButton(ToolBar1, "B_Envia", {}, {}, Glyph::Envia);
     ToolButton1 = makeToolDivider(ToolBar1, "ToolButton1", 8);
-    B_Sair = makeToolButton(ToolBar1, "B_Sair", {}, {});
+    B_Sair = makeToolButton(ToolBar1, "B_Sair", {}, {}, Glyph::Sair);
     B_Exportar->hide();
     B_Envia->hide();
     for (QWidget* w : {static_cast<QWidget*>(B_Visualiza), static_cast<QWidget*>(B_Imprime),

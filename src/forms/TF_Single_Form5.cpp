@@ -22,7 +22,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     setSizeGripEnabled(false);
     setKeyPreview(true);
 
-    B_Sair = makeToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair = makeToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"), Glyph::Sair);
     // Before the stretch that ends the row.
     toolBarLayout()->insertWidget(toolBarLayout()->count() - 1, B_Sair);
 

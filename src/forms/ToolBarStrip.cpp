@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QPainter>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 
 namespace est30::forms {
@@ -24,6 +26,34 @@ void paintWhite(QWidget* w)
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+// A flat button that draws its glyph centred at the top and its caption
+// right under it, so both fit the family's 26-pixel buttons whatever the
+// style's own margins would make of them.
+class GlyphButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        // The raised or sunken panel only while hovered or pressed (flat).
+        if (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On))
+            style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, this);
+        const QFontMetrics fm = fontMetrics();
+        const QSize glyph = iconSize();
+        const int space = height() - glyph.height() - fm.height();
+        const int top = std::max(0, space / 2);
+        const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : QIcon::Normal;
+        icon().paint(&p, QRect(QPoint((width() - glyph.width()) / 2, top), glyph), Qt::AlignCenter, mode);
+        const QRect caption(0, top + glyph.height(), width(), fm.height());
+        style()->drawItemText(&p, caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), QPalette::ButtonText);
+    }
+};
 
 }  // namespace
 
@@ -68,9 +98,9 @@ ToolBarStrip buildToolBarStrip(QWidget* window)
     return s;
 }
 
-QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, Glyph glyph)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new GlyphButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
     b->setToolTip(hint);
@@ -78,6 +108,8 @@ QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& ca
     b->setFixedSize(65, 26);
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(12, 12));  // glyph and caption share 26 pixels
+    b->setIcon(toolGlyph(glyph));
     QFont f = windowFont();
     f.setBold(true);
     b->setFont(f);
@@ -85,6 +117,11 @@ QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& ca
     pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     b->setPalette(pal);
     return b;
+}
+
+void setToolGlyph(QToolButton* button, Glyph glyph)
+{
+    button->setIcon(toolGlyph(glyph));
 }
 
 QFrame* makeToolDivider(QWidget* parent, const char* name, int width)

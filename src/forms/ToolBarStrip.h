@@ -1,6 +1,8 @@
 #pragma once
 // The white tool-bar strip across the top of the module's windows and the
 // flat buttons that sit on it.
+#include "forms/ToolGlyphs.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -20,9 +22,12 @@ struct ToolBarStrip {
 
 ToolBarStrip buildToolBarStrip(QWidget* window);
 
-// A flat tool button, 65 x 26, bold navy caption, hint as tool tip. It never
-// takes the focus, so a click leaves the focused control where it is.
-QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+// A flat tool button, 65 x 26, its glyph above a bold navy caption, hint as
+// tool tip. It never takes the focus, so a click leaves the focused control
+// where it is.
+QToolButton* makeToolButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, Glyph glyph);
+// Gives a tool button the glyph of another action (a button a window reuses).
+void setToolGlyph(QToolButton* button, Glyph glyph);
 
 // A thin vertical divider between tool buttons.
 QFrame* makeToolDivider(QWidget* parent, const char* name, int width);

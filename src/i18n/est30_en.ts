@@ -265,5 +265,21 @@
         <source>Índice de campo fora do limite.</source>
         <translation>Field index out of range.</translation>
     </message>
+    <message>
+        <source>Não foi possível ler o arquivo de tradução &quot;%1&quot;: %2.</source>
+        <translation>The translation file &quot;%1&quot; could not be read: %2.</translation>
+    </message>
+    <message>
+        <source>o arquivo não pode ser aberto</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>erro de leitura</source>
+        <translation>read error</translation>
+    </message>
+    <message>
+        <source>nenhum idioma no arquivo</source>
+        <translation>no language in the file</translation>
+    </message>
 </context>
 </TS>

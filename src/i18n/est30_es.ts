@@ -265,5 +265,21 @@
         <source>Índice de campo fora do limite.</source>
         <translation>Índice de campo fuera del límite.</translation>
     </message>
+    <message>
+        <source>Não foi possível ler o arquivo de tradução &quot;%1&quot;: %2.</source>
+        <translation>No se pudo leer el archivo de traducción &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>o arquivo não pode ser aberto</source>
+        <translation>el archivo no se puede abrir</translation>
+    </message>
+    <message>
+        <source>erro de leitura</source>
+        <translation>error de lectura</translation>
+    </message>
+    <message>
+        <source>nenhum idioma no arquivo</source>
+        <translation>ningún idioma en el archivo</translation>
+    </message>
 </context>
 </TS>

@@ -265,5 +265,21 @@
         <source>Índice de campo fora do limite.</source>
         <translation>Índice de campo fora do limite.</translation>
     </message>
+    <message>
+        <source>Não foi possível ler o arquivo de tradução &quot;%1&quot;: %2.</source>
+        <translation>Não foi possível ler o arquivo de tradução &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>o arquivo não pode ser aberto</source>
+        <translation>o arquivo não pode ser aberto</translation>
+    </message>
+    <message>
+        <source>erro de leitura</source>
+        <translation>erro de leitura</translation>
+    </message>
+    <message>
+        <source>nenhum idioma no arquivo</source>
+        <translation>nenhum idioma no arquivo</translation>
+    </message>
 </context>
 </TS>

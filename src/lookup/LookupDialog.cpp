@@ -1,16 +1,17 @@
 #include "lookup/LookupDialog.h"
 
 #include "db/Query.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
+#include "forms/ToolGlyphs.h"
 #include "lookup/QueryTableModel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,35 +24,28 @@ LookupDialog::LookupDialog(QWidget* parent)
     layout_->setContentsMargins(4, 4, 4, 4);
     toolBar_ = new QHBoxLayout;
     layout_->addLayout(toolBar_);
-    auto button = [this](const char* name, const QString& text) {
+    auto button = [this](const char* name, const QString& text, forms::Glyph glyph) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIcon(forms::toolGlyph(glyph));
         b->setFocusPolicy(Qt::NoFocus);
         toolBar_->addWidget(b);
         return b;
     };
-    B_OK = button("B_OK", QStringLiteral("&OK"));
-    B_Cancela = button("B_Cancela", QStringLiteral("&Cancela"));
-    B_Tabela = button("B_Tabela", QStringLiteral("&Tabela"));
+    B_OK = button("B_OK", QStringLiteral("&OK"), forms::Glyph::Ok);
+    B_Cancela = button("B_Cancela", QStringLiteral("&Cancela"), forms::Glyph::Cancel);
+    B_Tabela = button("B_Tabela", QStringLiteral("&Tabela"), forms::Glyph::Table);
     B_Tabela->setVisible(false);
     toolBar_->addStretch();
     forms::connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     forms::connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
 
-    grid_ = new QTableView(this);
+    grid_ = new forms::DbGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     model_ = new QueryTableModel(*Query, this);
     grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->horizontalHeader()->setSectionsClickable(true);
-    grid_->horizontalHeader()->setHighlightSections(false);
-    QFont bold = grid_->horizontalHeader()->font();
-    bold.setBold(true);
-    grid_->horizontalHeader()->setFont(bold);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -82,6 +76,23 @@ QAction* LookupDialog::addMenuAction(QMenu* menu, const char* name, const QStrin
     a->setObjectName(QLatin1String(name));
     menu->addAction(a);
     return a;
+}
+
+QToolButton* LookupDialog::addLocalizaButton()
+{
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    toolBar_->insertWidget(2, divider);
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("B_Localiza"));
+    b->setText(QStringLiteral("&Localizar"));
+    b->setToolTip(QStringLiteral("Localiza um registro"));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIcon(forms::toolGlyph(forms::Glyph::Localizar));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(false);
+    toolBar_->insertWidget(3, b);
+    return b;
 }
 
 void LookupDialog::attachMenu(QWidget* w, QMenu* menu)
@@ -121,20 +132,22 @@ void LookupDialog::B_CancelaClick(QObject*)
 
 void LookupDialog::reopen()
 {
-    auto follow = [this] {
-        model_->reload();
-        if (model_->rowCount() > 0)
-            grid_->setCurrentIndex(model_->index(0, 0));
-    };
     try {
         Query->Close();
         Query->Open();
     } catch (...) {
-        follow();
+        model_->reload();  // an empty grid
         throw;
     }
-    follow();
+    model_->reload();
     afterOpen();
+    // The first row, on the first column that shows (column 0 may be hidden).
+    if (model_->rowCount() > 0) {
+        int column = 0;
+        while (column + 1 < model_->columnCount() && grid_->isColumnHidden(column))
+            ++column;
+        grid_->setCurrentIndex(model_->index(0, column));
+    }
 }
 
 int LookupDialog::currentRow() const
@@ -148,7 +161,7 @@ int LookupDialog::currentRow() const
 db::Value LookupDialog::currentValue(int resultColumn) const
 {
     const int row = currentRow();
-    return row < 0 ? db::Value() : model_->value(row, resultColumn);
+    return row < 0 ? db::Value() : model_->readValue(row, resultColumn);
 }
 
 }  // namespace est30::lookup

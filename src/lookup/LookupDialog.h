@@ -1,7 +1,8 @@
 #pragma once
-// What the lookup dialogs share: the query on "Data_Base" behind a lazily
-// fetching grid, the OK/Cancel tool bar, and popup-menu keys (Enter, Esc, F3)
-// routed before the focused control sees them.
+// What the lookup dialogs share: the query on "Data_Base" behind the module's
+// data grid (rows read as the grid shows them, memory kept flat), the
+// OK/Cancel tool bar, and popup-menu keys (Enter, Esc, F3) routed before the
+// focused control sees them.
 #include "db/Value.h"
 #include "forms/FormBase.h"
 #include "lookup/pgStyle.h"
@@ -11,12 +12,14 @@
 class QAction;
 class QHBoxLayout;
 class QMenu;
-class QTableView;
 class QToolButton;
 class QVBoxLayout;
 
 namespace est30::db {
 class Query;
+}
+namespace est30::forms {
+class DbGrid;
 }
 
 namespace est30::lookup {
@@ -32,7 +35,7 @@ public:
 
     db::Query& query() { return *Query; }
     QueryTableModel& model() { return *model_; }
-    QTableView* grid() const { return grid_; }
+    forms::DbGrid* grid() const { return grid_; }
 
     QToolButton* B_OK = nullptr;
     QToolButton* B_Cancela = nullptr;
@@ -62,12 +65,15 @@ protected:
     // Pops a menu up at a widget's position when it asks for a context menu.
     void attachMenu(QWidget* w, QMenu* menu);
     QAction* addMenuAction(QMenu* menu, const char* name, const QString& text, const QString& key);
+    // The divider and the disabled "&Localizar" button after B_Cancela (the
+    // dialogs that search from the tool bar).
+    QToolButton* addLocalizaButton();
 
     QVBoxLayout* layout_ = nullptr;  // tool bar, then the subclass's panels, then the grid
     QHBoxLayout* toolBar_ = nullptr;
     std::unique_ptr<db::Query> Query;
     QueryTableModel* model_ = nullptr;
-    QTableView* grid_ = nullptr;
+    forms::DbGrid* grid_ = nullptr;
 };
 
 }  // namespace est30::lookup

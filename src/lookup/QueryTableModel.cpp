@@ -2,12 +2,21 @@
 
 #include "db/Query.h"
 #include "forms/Guarded.h"
+#include "lookup/CellText.h"
+#include "lookup/WaitCursor.h"
 
 namespace est30::lookup {
 
 QueryTableModel::QueryTableModel(db::Query& query, QObject* parent)
-    : QAbstractTableModel(parent), query_(query)
+    : QAbstractTableModel(parent), query_(query), cache_(query, kBatch)
 {
+    query_.setUnidirectional(true);
+}
+
+void QueryTableModel::setBatchSize(int rows)
+{
+    batch_ = rows > 0 ? rows : 1;
+    cache_.setBlockRows(batch_);
 }
 
 void QueryTableModel::reload()
@@ -16,8 +25,13 @@ void QueryTableModel::reload()
     // inserting rows while the reset is still being announced is re-entrant.
     resetting_ = true;
     beginResetModel();
-    fetchFailed_ = false;
-    rows_ = query_.Active() ? query_.fetchedCount() : 0;
+    failed_ = false;
+    ticks_.clear();
+    cache_.reset();
+    // The first screen comes at once; a failure there is reported and the
+    // grid shows what was read.
+    failed_ = !forms::guarded([this] { cache_.reach(0); });
+    rows_ = cache_.known();
     endResetModel();
     resetting_ = false;
 }
@@ -50,11 +64,38 @@ int QueryTableModel::resultColumn(int viewColumn) const
     return c < query_.FieldCount() ? c : -1;
 }
 
-db::Value QueryTableModel::value(int row, int resultColumn) const
+const RowCache::Row* QueryTableModel::rowAt(int row) const
 {
-    if (row < 0 || row >= rows_ || resultColumn < 0 || resultColumn >= query_.FieldCount())
+    if (row < 0 || row >= rows_ || failed_)
+        return nullptr;
+    try {
+        return &cache_.row(row);
+    } catch (...) {
+        // Called while painting: the failure is reported once the paint is
+        // over, and once only (the grid keeps what it has until a reload).
+        failed_ = true;
+        QMetaObject::invokeMethod(
+            const_cast<QueryTableModel*>(this), [e = std::current_exception()] { forms::reportException(e); },
+            Qt::QueuedConnection);
+        return nullptr;
+    }
+}
+
+int QueryTableModel::tickOf(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < ticks_.size() ? ticks_[static_cast<size_t>(row)] : -1;
+}
+
+db::Value QueryTableModel::valueIn(const RowCache::Row* r, int row, int resultColumn) const
+{
+    if (resultColumn < 0 || resultColumn >= query_.FieldCount())
         return {};
-    const db::Value& v = query_.valueAt(row, resultColumn);
+    const int tick = resultColumn == this->resultColumn(checkColumn_) ? tickOf(row) : -1;
+    if (tick >= 0)
+        return db::Value::integer(tick);
+    if (!r || static_cast<size_t>(resultColumn) >= r->size())
+        return {};
+    const db::Value& v = (*r)[static_cast<size_t>(resultColumn)];
     const db::FieldType t = query_.column(resultColumn).type;
     if ((t == db::FieldType::Date || t == db::FieldType::DateTime)
         && (v.kind() == db::Value::Kind::Float || v.kind() == db::Value::Kind::Integer))
@@ -62,10 +103,38 @@ db::Value QueryTableModel::value(int row, int resultColumn) const
     return v;
 }
 
+db::Value QueryTableModel::value(int row, int resultColumn) const
+{
+    const bool ticked = resultColumn == this->resultColumn(checkColumn_) && tickOf(row) >= 0;
+    return valueIn(ticked ? nullptr : rowAt(row), row, resultColumn);
+}
+
 QString QueryTableModel::text(int row, int resultColumn) const
 {
-    const db::Value v = value(row, resultColumn);
-    return v.isNull() ? QString() : v.asText();
+    return cellText(value(row, resultColumn), locale_.value_or(QLocale()));
+}
+
+db::Value QueryTableModel::readValue(int row, int resultColumn)
+{
+    if (row < 0 || row >= rows_)
+        return {};
+    return valueIn(&cache_.row(row), row, resultColumn);
+}
+
+QString QueryTableModel::readText(int row, int resultColumn)
+{
+    return cellText(readValue(row, resultColumn), locale_.value_or(QLocale()));
+}
+
+bool QueryTableModel::isTick(const db::Value& v)
+{
+    bool ok = false;
+    return !v.isNull() && v.asText().toDouble(&ok) != 0 && ok;
+}
+
+bool QueryTableModel::readChecked(int row)
+{
+    return isTick(readValue(row, resultColumn(checkColumn_)));
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const
@@ -95,6 +164,9 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), col);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(alignsRight(value(index.row(), col)) ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                       : Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:
         if (foreground_)
             return foreground_(index.row());
@@ -109,9 +181,7 @@ bool QueryTableModel::isChecked(int row) const
     const int col = resultColumn(checkColumn_);
     if (col < 0 || row < 0 || row >= rows_)
         return false;
-    const db::Value& v = query_.valueAt(row, col);
-    bool ok = false;
-    return !v.isNull() && v.asText().toDouble(&ok) != 0 && ok;
+    return isTick(value(row, col));
 }
 
 void QueryTableModel::setChecked(int row, bool on)
@@ -119,9 +189,27 @@ void QueryTableModel::setChecked(int row, bool on)
     const int col = resultColumn(checkColumn_);
     if (col < 0 || row < 0 || row >= rows_)
         return;
-    query_.setValueAt(row, col, db::Value::integer(on ? 1 : 0));
+    if (static_cast<size_t>(row) >= ticks_.size())
+        ticks_.resize(static_cast<size_t>(row) + 1, -1);
+    ticks_[static_cast<size_t>(row)] = on ? 1 : 0;
     const QModelIndex i = index(row, checkColumn_);
     emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void QueryTableModel::tickAll(Ticks how)
+{
+    if (resultColumn(checkColumn_) < 0)
+        return;
+    readToEnd();
+    if (rows_ == 0)
+        return;
+    ticks_.resize(static_cast<size_t>(rows_), -1);
+    for (int row = 0; row < rows_; ++row) {
+        // Inverting reads each row's tick in the query's order: one pass.
+        const bool on = how == Ticks::All ? true : how == Ticks::None ? false : !readChecked(row);
+        ticks_[static_cast<size_t>(row)] = on ? 1 : 0;
+    }
+    emit dataChanged(index(0, checkColumn_), index(rows_ - 1, checkColumn_), {Qt::CheckStateRole});
 }
 
 bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -154,36 +242,68 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
     return col >= 0 ? query_.column(col).name : QString();
 }
 
-bool QueryTableModel::canFetchMore(const QModelIndex& parent) const
+bool QueryTableModel::canReadMore() const
 {
-    return !parent.isValid() && !resetting_ && !fetchFailed_ && query_.Active() && !(query_.allFetched() && rows_ == query_.fetchedCount());
+    return !resetting_ && !failed_ && query_.Active() && (!cache_.complete() || rows_ < cache_.known());
 }
 
-void QueryTableModel::fetchMore(const QModelIndex& parent)
+void QueryTableModel::readMore()
 {
-    if (parent.isValid() || !canFetchMore(parent))
+    if (!canReadMore())
         return;
-    // Called by the view during painting and scrolling: a failing fetch must
-    // not cross the event loop.
-    fetchFailed_ = !forms::guarded([&] { query_.fetchTo(rows_ + batch_ - 1); });
-    growTo(query_.fetchedCount());
+    struct Announce {
+        QueryTableModel* m;
+        ~Announce() { m->growTo(m->cache_.known()); }  // what was read, also on failure
+    } announce{this};
+    try {
+        cache_.reach(rows_ + batch_ - 1);
+    } catch (...) {
+        failed_ = true;  // one report, not one per scroll step
+        throw;
+    }
 }
 
-void QueryTableModel::fetchAll()
+void QueryTableModel::fetchToEnd()
 {
-    if (!query_.Active())
+    forms::guarded([&] { readToEnd(); });
+}
+
+void QueryTableModel::readToEnd()
+{
+    if (!query_.Active() || cache_.complete()) {
+        growTo(cache_.known());
         return;
-    while (query_.fetchTo(query_.fetchedCount())) {}
-    growTo(query_.fetchedCount());
+    }
+    WaitCursor wait;
+    struct Announce {
+        QueryTableModel* m;
+        ~Announce() { m->growTo(m->cache_.known()); }  // what was read, also on failure
+    } announce{this};
+    try {
+        cache_.readToEnd();
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
 }
 
-void QueryTableModel::growTo(int fetched)
+bool QueryTableModel::hasRows(int rows)
 {
-    if (fetched <= rows_)
+    if (rows <= rows_)
+        return true;
+    bool reached = false;
+    failed_ = !forms::guarded([&] { reached = cache_.reach(rows - 1); });
+    growTo(cache_.known());
+    return reached;
+}
+
+void QueryTableModel::growTo(int rows)
+{
+    if (rows <= rows_)
         return;
     resetting_ = true;  // same re-entrance as a reset
-    beginInsertRows({}, rows_, fetched - 1);
-    rows_ = fetched;
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
     endInsertRows();
     resetting_ = false;
 }

@@ -1,15 +1,20 @@
 #pragma once
-// A table model over an open Query that fetches rows only as the view asks
-// for them, so a grid over a million rows shows its first page at once.
-// View columns map onto result columns (a grid with fixed columns binds them
-// by name); one view column may be a check box over a 0/1 result column that
-// is edited in the query's local copy only.
+// A table model over an open forward-only Query that reads rows only as the
+// view asks for them and keeps a bounded number of them (RowCache), so a
+// grid over a million rows shows its first page at once and can still go to
+// the last row with its memory flat. View columns map onto result columns
+// (a grid with fixed columns binds them by name); one view column may be a
+// check box over a 0/1 result column, edited in a local copy only.
 #include "db/Value.h"
+#include "forms/DbGrid.h"
+#include "lookup/RowCache.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QLocale>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace est30::db {
@@ -18,19 +23,28 @@ class Query;
 
 namespace est30::lookup {
 
-class QueryTableModel : public QAbstractTableModel {
+class QueryTableModel : public QAbstractTableModel, public forms::GridRows {
     Q_OBJECT
 
 public:
+    // The query is made forward-only here; set its text and open it later.
     explicit QueryTableModel(db::Query& query, QObject* parent = nullptr);
 
-    // Rows fetched per step when the view scrolls past the last one.
-    void setBatchSize(int rows) { batch_ = rows > 0 ? rows : 1; }
+    // Rows read per step when the view scrolls past the last one; takes
+    // effect at the next reload.
+    void setBatchSize(int rows);
 
-    // Call after the query was opened, closed or its text changed.
+    // Call after the query was opened, closed or its text changed: the
+    // first rows are read at once.
     void reload();
-    // Fetches every remaining row (selecting all, walking all ticks).
-    void fetchAll();
+    // The grid's reading (GridRows): the next rows, or on to the end of the
+    // result (Ctrl+End), every row then counted and only a few kept, with
+    // the wait cursor. A failure propagates.
+    bool canReadMore() const override;
+    void readMore() override;
+    void readToEnd() override;
+    // readToEnd with a failure reported, not thrown.
+    void fetchToEnd();
 
     // viewColumn -> result column (-1: bound to nothing). Empty: identity.
     void setColumnMap(std::vector<int> map);
@@ -38,11 +52,21 @@ public:
     void setHeaderText(int viewColumn, const QString& text);
     // Font colour per row (the grids colour inactive rows).
     void setRowForeground(std::function<QColor(int row)> f) { foreground_ = std::move(f); }
+    // Numbers follow this locale's decimal separator; the default locale's
+    // (the user's regional settings) until one is set.
+    void setLocale(const QLocale& locale) { locale_ = locale; }
 
     int resultColumn(int viewColumn) const;
-    // The value as the column's own type: dates come back as date-times.
+    // The value as the column's own type (dates come back as date-times),
+    // with the local ticks applied. Null for a row that cannot be read (the
+    // failure is reported once the paint is over).
     db::Value value(int row, int resultColumn) const;
+    // The value as the grid shows it (CellText).
     QString text(int row, int resultColumn) const;
+    // The same for the dialogs' own logic: a failure to read propagates.
+    db::Value readValue(int row, int resultColumn);
+    QString readText(int row, int resultColumn);
+    bool readChecked(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,25 +74,42 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
-    // Sets the check value of a row in the local copy (0 or 1).
+    // Ticks of the check column, in the local copy only.
     void setChecked(int row, bool on);
     bool isChecked(int row) const;
+    enum class Ticks { All, None, Invert };
+    // Ticks every row of the result (read to the end first); a failure to
+    // read propagates.
+    void tickAll(Ticks how);
+
+    // True when the result has at least `rows` rows (reads no further).
+    bool hasRows(int rows);
+    const RowCache& cache() const { return cache_; }
 
 private:
-    void growTo(int fetched);
+    void growTo(int rows);
+    // A row of the result, or null when it cannot be read (the failure is
+    // reported once, not once per paint).
+    const RowCache::Row* rowAt(int row) const;
+    int tickOf(int row) const;
+    db::Value valueIn(const RowCache::Row* r, int row, int resultColumn) const;
+    static bool isTick(const db::Value& v);
+
+    static constexpr int kBatch = 256;  // about ten screens of rows
 
     db::Query& query_;
+    int batch_ = kBatch;
+    mutable RowCache cache_;
     int rows_ = 0;
-    int batch_ = 200;
     std::vector<int> map_;
     std::vector<QString> headers_;
     int checkColumn_ = -1;
-    bool fetchFailed_ = false;
-    bool resetting_ = false;  // while announcing a reset or an insert  // until the next reload: one error, not one per paint
+    std::vector<signed char> ticks_;  // -1: as read; 0 or 1: ticked locally
+    mutable bool failed_ = false;     // until the next reload
+    bool resetting_ = false;          // while announcing a reset or an insert
     std::function<QColor(int)> foreground_;
+    std::optional<QLocale> locale_;
 };
 
 }  // namespace est30::lookup

@@ -1,6 +1,7 @@
 #include "lookup/TF_PesquisaGlobal.h"
 
 #include "db/Query.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
 #include "lookup/LookupText.h"
 #include "lookup/OrdenarPelaColuna.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,8 +100,8 @@ db::Value TF_PesquisaGlobal::Open()
         if (row >= 0) {
             Results.clear();
             for (int c = 0; c < Query->FieldCount(); ++c)
-                Results.push_back(model_->value(row, c));
-            result = model_->value(row, ResultField - 1);
+                Results.push_back(model_->readValue(row, c));
+            result = model_->readValue(row, ResultField - 1);
         }
     }
     Query->Close();

@@ -1,6 +1,7 @@
 #include "lookup/TF_PesquisaGlobal2.h"
 
 #include "db/Query.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
 #include "lookup/QueryTableModel.h"
 #include "lookup/WaitCursor.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -2,6 +2,7 @@
 
 #include "data/U_KRELO.h"
 #include "db/Query.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
 #include "lookup/QueryTableModel.h"
 #include "lookup/WaitCursor.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,16 +24,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     setWindowTitle(QStringLiteral("Pesquisa "));
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    toolBar_->insertWidget(2, divider);
-    B_Localiza = new QToolButton(this);
-    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
-    B_Localiza->setText(QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setFocusPolicy(Qt::NoFocus);
-    B_Localiza->setEnabled(false);
-    toolBar_->insertWidget(3, B_Localiza);
+    B_Localiza = addLocalizaButton();
 
     panel_ = makeSearchPanel(this, {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
                                     QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
@@ -146,10 +137,10 @@ void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
         Query->setSQL(lines_);
         reopen();
     }
-    if (Query->IsEmpty())
+    if (model_->rowCount() == 0)
         return;
     // Counting stops at the second row: a large result is never read through.
-    if (Query->fetchTo(1)) {
+    if (model_->hasRows(2)) {
         grid_->setCurrentIndex(model_->index(0, grid_->currentIndex().column()));
         forms::Abort();
     }

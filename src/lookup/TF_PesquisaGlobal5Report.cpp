@@ -3,8 +3,10 @@
 #include "data/U_KRELO.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "forms/DbGrid.h"
 #include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
+#include "forms/ToolGlyphs.h"
 #include "lookup/QueryTableModel.h"
 #include "lookup/WaitCursor.h"
 
@@ -15,7 +17,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,16 +30,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     grid_->setObjectName(QStringLiteral("cxGrid1"));
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    toolBar_->insertWidget(2, divider);
-    B_Localiza = new QToolButton(this);
-    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
-    B_Localiza->setText(QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setFocusPolicy(Qt::NoFocus);
-    B_Localiza->setEnabled(false);
-    toolBar_->insertWidget(3, B_Localiza);
+    B_Localiza = addLocalizaButton();
 
     panel_ = makeSearchPanel(this, {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
                                     QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
@@ -71,18 +63,20 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     auto* selLayout = new QHBoxLayout(pnlMultiplasSelecao);
     selLayout->setContentsMargins(0, 0, 0, 0);
-    auto selButton = [&](const char* name, const QString& hint) {
+    auto selButton = [&](const char* name, const QString& hint, forms::Glyph glyph) {
         auto* b = new QToolButton(pnlMultiplasSelecao);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
-        b->setText(hint);
+        b->setIcon(forms::toolGlyph(glyph));
+        b->setIconSize(QSize(16, 16));
+        b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         selLayout->addWidget(b);
         return b;
     };
-    b_SelecionarTodos = selButton("b_SelecionarTodos", QStringLiteral("Selecionar Todos"));
-    b_DesmarcarTodos = selButton("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"));
-    b_InverterSelecao = selButton("b_InverterSelecao", QStringLiteral("Inverter Seleção"));
+    b_SelecionarTodos = selButton("b_SelecionarTodos", QStringLiteral("Selecionar Todos"), forms::Glyph::MarcarTodos);
+    b_DesmarcarTodos = selButton("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), forms::Glyph::DesmarcarTodos);
+    b_InverterSelecao = selButton("b_InverterSelecao", QStringLiteral("Inverter Seleção"), forms::Glyph::InverterSelecao);
     selLayout->addStretch();
     layout_->addWidget(pnlMultiplasSelecao);
 
@@ -92,6 +86,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     pal.setColor(QPalette::HighlightedText, Qt::white);
     grid_->setPalette(pal);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid_->setFixedColumnWidth(0, kTickWidth);
+    grid_->setShowsEmptyText(true);
     model_->setRowForeground([this](int row) { return corDaLinha(row); });
     model_->setCheckColumn(0);
     map_.assign(kGridColumns, -1);
@@ -138,7 +134,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         if (exec() == QDialog::Accepted) {
             result = QStringList();
             try {
-                result = resultList();
+                fillResult(*result);
             } catch (...) {
                 // keeps what was filled up to the failure
             }
@@ -210,15 +206,9 @@ void TF_PesquisaGlobal5Report::setUp()
         model_->setHeaderText(0, QString(""));
     afterOpen();
 
-    QHeaderView* header = grid_->horizontalHeader();
-    if (n > 3) {
-        header->setSectionResizeMode(QHeaderView::Interactive);
-        grid_->resizeColumnsToContents();
-    } else {
-        header->setSectionResizeMode(QHeaderView::Stretch);
-    }
-    if (multiple)
-        header->resizeSection(0, 41);
+    // More than three search columns: each column as wide as what it
+    // holds; otherwise the data columns share the width beside the ticks.
+    grid_->setColumnWidths(n > 3 ? forms::DbGrid::ColumnWidths::Fit : forms::DbGrid::ColumnWidths::Share);
 
     if (selPos >= 0)
         ComboBox1->removeItem(ComboBox1->findText(Query->column(selPos).name, Qt::MatchExactly));
@@ -233,27 +223,27 @@ void TF_PesquisaGlobal5Report::afterOpen()
         grid_->setColumnHidden(c, hidden_[static_cast<size_t>(c)]);
 }
 
-QStringList TF_PesquisaGlobal5Report::resultList() const
+void TF_PesquisaGlobal5Report::fillResult(QStringList& list) const
 {
-    QStringList list;
-    if (Query->IsEmpty())
-        return list;
+    if (model_->rowCount() == 0)
+        return;
     if (!parametrosPesquisa.utilizaMultiplasSelecao) {
         const int row = currentRow();
         for (int c = 0; c < Query->FieldCount(); ++c)
-            list << model_->text(row, c);
-        return list;
+            list << model_->readText(row, c);
+        return;
     }
-    if (!Query->fetchTo(1)) {  // exactly one row: all of it, ticked or not
+    if (!model_->hasRows(2)) {  // exactly one row: all of it, ticked or not
         for (int c = 0; c < Query->FieldCount(); ++c)
-            list << model_->text(0, c);
-        return list;
+            list << model_->readText(0, c);
+        return;
     }
-    model_->fetchAll();
+    // Every ticked row in the query's order: one pass to the end, the rows
+    // read and let go on the way.
+    model_->readToEnd();
     for (int row = 0; row < model_->rowCount(); ++row)
-        if (model_->isChecked(row))
-            list << model_->text(row, parametrosPesquisa.ResultField);
-    return list;
+        if (model_->readChecked(row))
+            list << model_->readText(row, parametrosPesquisa.ResultField);
 }
 
 void TF_PesquisaGlobal5Report::FormShow(QObject*)
@@ -290,9 +280,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
         Query->setSQL(lines_);
         reopen();
     }
-    if (Query->IsEmpty())
+    if (model_->rowCount() == 0)
         return;
-    if (Query->fetchTo(1))
+    if (model_->hasRows(2))
         forms::Abort();  // two or more rows: the search ends here
     B_OKClick(this);
 }
@@ -304,7 +294,7 @@ void TF_PesquisaGlobal5Report::Word_SearchChange()
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
 {
-    if (Query->IsEmpty())
+    if (model_->rowCount() == 0)
         return;
     if (parametrosPesquisa.utilizaMultiplasSelecao)
         model_->setChecked(currentRow(), true);
@@ -313,16 +303,13 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
 
 void TF_PesquisaGlobal5Report::marcar(Marca m)
 {
-    if (Query->IsEmpty())
+    if (model_->rowCount() == 0)
         return;
     const QModelIndex current = grid_->currentIndex();
-    model_->fetchAll();
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        switch (m) {
-        case Marca::Todos: model_->setChecked(row, true); break;
-        case Marca::Nenhum: model_->setChecked(row, false); break;
-        case Marca::Inverter: model_->setChecked(row, !model_->isChecked(row)); break;
-        }
+    switch (m) {
+    case Marca::Todos: model_->tickAll(QueryTableModel::Ticks::All); break;
+    case Marca::Nenhum: model_->tickAll(QueryTableModel::Ticks::None); break;
+    case Marca::Inverter: model_->tickAll(QueryTableModel::Ticks::Invert); break;
     }
     grid_->setCurrentIndex(current);
 }

@@ -23,6 +23,7 @@ class TF_PesquisaGlobal5Report : public LookupDialog {
 public:
     static constexpr int kGridColumns = 11;  // check box, nine data columns, grdAtivo
     static constexpr int kGrdAtivo = 10;
+    static constexpr int kTickWidth = 41;
 
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
 
@@ -70,7 +71,9 @@ protected:
 private:
     void LimparParametros();
     void setUp();
-    QStringList resultList() const;
+    // The list Open returns, filled in place: a failure half-way leaves
+    // what was filled.
+    void fillResult(QStringList& list) const;
     enum class Marca { Todos, Nenhum, Inverter };
     void marcar(Marca m);
 

@@ -133,14 +133,14 @@ TEST(Localizer, OptionalFileBesideTheExecutable)
     QTemporaryDir folder;
     {
         data::TDataModule_Library dm(data::Settings{}, folder.path());
-        EXPECT_FALSE(dm.cxLocalizer.active);
+        EXPECT_FALSE(dm.cxLocalizer.isActive());
     }
     QFile f(folder.filePath("traducaodevexpress.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[English]\nsBtnOk=OK\n[Portuguese]\nsBtnOk=Confirmar\n[Spanish]\nsBtnOk=Aceptar\n");
     f.close();
     data::TDataModule_Library dm(data::Settings{}, folder.path());
-    EXPECT_TRUE(dm.cxLocalizer.active);
+    EXPECT_TRUE(dm.cxLocalizer.isActive());
     // The second language of the file.
     EXPECT_EQ(dm.cxLocalizer.text("sBtnOk", "?"), "Confirmar");
 }

@@ -45,6 +45,11 @@ TEST(ErroTexts, TechnicalReportLayout)
         {"linha 1\r\nlinha 2", "ORA-1",
          "****** Mensagem Exibida ******\r\nlinha 1\r\nlinha 2\r\n\r\n"
          "****** Mensagem Técnica ******\r\nORA-1\r\n"},
+        // Line breaks as a text box or the server give them: LF, CR, the
+        // editor's separators; all become CR LF.
+        {"linha 1\nlinha 2\rlinha 3\u2028linha 4\u2029linha 5", "ORA-06550: line 1\nORA-06512: at line 2",
+         "****** Mensagem Exibida ******\r\nlinha 1\r\nlinha 2\r\nlinha 3\r\nlinha 4\r\nlinha 5\r\n\r\n"
+         "****** Mensagem Técnica ******\r\nORA-06550: line 1\r\nORA-06512: at line 2\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(technicalReport(QString::fromUtf8(c.shown), QString::fromUtf8(c.technical)), QString::fromUtf8(c.expected));

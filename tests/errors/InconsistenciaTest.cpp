@@ -1,10 +1,15 @@
 #include "ErrorsFixture.h"
 
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/Screenshot.h"
+#include "forms/ToolGlyphs.h"
 #include "reporting/PdfDevice.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QToolButton>
 #include <QLabel>
 #include <QProcess>
 #include <QTableWidget>
@@ -55,6 +60,30 @@ TEST_F(InconsistenciaTest, GridCutsTheDescriptionAndCountsTheRows)
     for (int c = 0; c < captions.size(); ++c)
         EXPECT_EQ(w.cxGrid1->horizontalHeaderItem(c)->text(), captions[c]);
     EXPECT_EQ(w.windowTitle(), "Inconsistências Contábeis");
+}
+
+TEST_F(InconsistenciaTest, TheGridFillsTheWindowBelowTheToolBar)
+{
+    registrar();
+    errors::TF_ProcessarContabilizacaoInconsistencia w;
+    const QString path = forms::saveScreenshot(&w, QStringLiteral(EST30_BINARY_DIR "/screenshots/errors_inconsistencia.png"));
+    EXPECT_EQ(w.size(), QSize(885, 560));
+    const QRect grid(w.cxGrid1->mapTo(&w, QPoint(0, 0)), w.cxGrid1->size());
+    const QRect toolBar(w.Panel_ToolBar->mapTo(&w, QPoint(0, 0)), w.Panel_ToolBar->size());
+    // Right under the tool bar, across the whole width, down to the footer
+    // line at the bottom.
+    EXPECT_LE(grid.top() - toolBar.bottom(), 2);
+    EXPECT_EQ(grid.width(), w.width());
+    EXPECT_GE(grid.bottom(), w.height() - w.lblTotal->height() - 4);
+    EXPECT_GE(w.lblTotal->mapTo(&w, QPoint(0, 0)).y(), grid.bottom());
+    // The picture agrees: under the tool bar the grid's white rows, not the
+    // window's grey.
+    const QImage shot(path);
+    EXPECT_EQ(shot.pixelColor(w.width() / 2, toolBar.bottom() + w.height() / 3).rgb(),
+              shot.pixelColor(w.width() / 2, w.height() - w.lblTotal->height() - 20).rgb());
+    // The print button has the printer every window shows.
+    EXPECT_EQ(w.B_Imprime->icon().pixmap(QSize(16, 16)).toImage(),
+              forms::toolGlyph(forms::Glyph::Imprime).pixmap(QSize(16, 16)).toImage());
 }
 
 TEST(InconsistenciaTotal, ThousandsAreGrouped)

@@ -65,12 +65,15 @@ TEST_F(TranslateTest, CopyReportsTheLastOfTwoFailures)
     window.Translate(nullptr, failure("ORA-01400: primeira"));
     window.Translate(nullptr, failure("ORA-00001: unique constraint (KRELO.PK_LOTE) violated"));
     window.Copiarinformaestcnicas1->trigger();
-    const QString memo = window.Memo1->toPlainText();
-    EXPECT_FALSE(memo.contains("obrigatório"));
-    EXPECT_TRUE(memo.startsWith("Registro duplicado"));
+    // The server's message has two lines; the copy breaks them with CR LF
+    // like every other line of it.
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              "****** Mensagem Exibida ******\r\n" + memo + "\r\n\r\n****** Mensagem Técnica ******\r\n"
-                  "ORA-00001: unique constraint (KRELO.PK_LOTE) violated\r\n");
+              QString::fromUtf8("****** Mensagem Exibida ******\r\n"
+                                "Registro duplicado: já existe um registro com esta chave.\r\n"
+                                "Verifique os dados informados.\r\n"
+                                "\r\n"
+                                "****** Mensagem Técnica ******\r\n"
+                                "ORA-00001: unique constraint (KRELO.PK_LOTE) violated\r\n"));
 }
 
 TEST_F(TranslateTest, UntranslatableFailureShowsTheRawText)

@@ -23,7 +23,7 @@ namespace {
 QStringList codes(LookupDialog& d)
 {
     QStringList out;
-    d.model().fetchAll();
+    d.model().fetchToEnd();
     for (int r = 0; r < d.model().rowCount(); ++r)
         out << d.model().text(r, 0);
     return out;

@@ -49,7 +49,7 @@ protected:
     QStringList codes()
     {
         QStringList out;
-        dlg.model().fetchAll();
+        dlg.model().fetchToEnd();
         const int c = dlg.query().fieldIndex("CODIGO");
         for (int r = 0; r < dlg.model().rowCount(); ++r)
             out << dlg.model().text(r, c);

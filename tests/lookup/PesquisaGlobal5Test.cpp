@@ -32,7 +32,7 @@ protected:
     QStringList column(int c)
     {
         QStringList out;
-        dlg.model().fetchAll();
+        dlg.model().fetchToEnd();
         for (int r = 0; r < dlg.model().rowCount(); ++r)
             out << dlg.model().text(r, c);
         return out;

@@ -32,7 +32,9 @@ struct CountedReport {
     int runs = 0;
 };
 
-class PreviewFixture : public WithQtApp, public ::testing::Test {
+// The preview over a report of `Rows` lots (400 lots: a few dozen pages).
+template <long long Rows>
+class PreviewOf : public WithQtApp, public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,8 +49,10 @@ protected:
     int box() { return static_cast<int>(window.NumEdit1->Value()); }
     QWidget* focused() { return QApplication::focusWidget(); }
 
-    CountedReport report;
+    CountedReport report{Rows};
     forms::TF_Preview window;
 };
+
+using PreviewFixture = PreviewOf<400>;
 
 }  // namespace est30::testing

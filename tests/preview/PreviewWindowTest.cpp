@@ -3,6 +3,7 @@
 #include "controls/SystemBeep.h"
 #include "forms/ExceptionHook.h"
 #include "forms/Screenshot.h"
+#include "forms/ToolGlyphs.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/preview/PreviewWindow.h"
 #include "forms/preview/ReportObject.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,15 @@ TEST_F(Preview, ToolBarAndPagingGroupInTheirOrder)
     EXPECT_LT(window.ToolBar1->geometry().bottom(), window.ppViewer1->geometry().top());
     EXPECT_LT(window.ppViewer1->geometry().bottom(), window.Panel1->geometry().top());
     EXPECT_EQ(window.AdrockComboBox1->count(), 9);
+}
+
+TEST_F(Preview, ThePrintButtonShowsAPrinterAndTheGlyphsAreTheFamilys)
+{
+    auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(24, 24)).toImage(); };
+    EXPECT_EQ(picture(window.B_Imprime->icon()), picture(toolGlyph(Glyph::Imprime)));
+    EXPECT_EQ(picture(window.B_Sair->icon()), picture(toolGlyph(Glyph::Sair)));
+    EXPECT_NE(picture(window.B_Imprime->icon()), picture(window.style()->standardIcon(QStyle::SP_FileIcon)));
+    EXPECT_EQ(window.B_Imprime->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 TEST_F(Preview, ContextMenuItemsAndTheirShortcuts)
@@ -457,6 +468,62 @@ TEST_F(Preview, ScreenshotShowsARealPage)
         }
     EXPECT_GT(pagePixels, 1000);
     EXPECT_GT(inkPixels, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A report as long as the demo plant's unblocked report (about 4,000 pages).
+class LongPreview : public PreviewOf<70000> {
+protected:
+    // The whole formatted number fits the box as it is painted.
+    bool boxShowsWhole()
+    {
+        const QFontMetrics fm = window.NumEdit1->fontMetrics();
+        return fm.horizontalAdvance(window.NumEdit1->displayText()) + 4 <= window.NumEdit1->contentsRect().width();
+    }
+};
+
+TEST_F(LongPreview, ThePageBoxTakesAndShowsFourDigitPages)
+{
+    BeepCounter beeps;
+    QTest::keyClicks(window.NumEdit1, "4000");
+    EXPECT_EQ(window.NumEdit1->text(), "4000") << "a digit was refused";
+    QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+    EXPECT_EQ(page(), 4000);
+    EXPECT_EQ(box(), 4000);
+    EXPECT_EQ(beeps.count, 1) << "only the Enter itself is refused";
+    // Away from the box it shows the number with its separator, whole.
+    QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(focused(), window.NumEdit1);
+    EXPECT_TRUE(boxShowsWhole()) << window.NumEdit1->displayText().toStdString();
+    saveScreenshot(&window, QStringLiteral(EST30_BINARY_DIR "/screenshots/preview_4000_pages.png"));
+
+    // Once every page is there the box fits the last page's number, and the
+    // paging group still holds its buttons.
+    QTest::keyClick(window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(viewer().isComplete());
+    EXPECT_GT(viewer().pagesProduced(), 4000);
+    EXPECT_EQ(box(), viewer().pagesProduced());
+    QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(boxShowsWhole()) << window.NumEdit1->displayText().toStdString();
+    const QRect group = window.Panel2->rect();
+    for (QWidget* w : {static_cast<QWidget*>(window.SpeedButton5), static_cast<QWidget*>(window.SpeedButton6)})
+        EXPECT_TRUE(group.contains(QRect(w->mapTo(window.Panel2, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+}
+
+TEST(PreviewOfAShortReport, ThePageBoxKeepsItsDesignedWidthOnceTheCountIsKnown)
+{
+    qtApp();
+    CountedReport report(40);
+    TF_Preview window;
+    window.attach(report.definition());
+    showActive(&window);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(window.ppViewer1->isComplete());
+    EXPECT_EQ(window.NumEdit1->width(), 34);
 }
 
 }  // namespace

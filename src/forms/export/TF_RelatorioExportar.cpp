@@ -3,6 +3,7 @@
 #include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
 #include "forms/TF_Print_Form5.h"
+#include "forms/ToolBarStrip.h"
 #include "forms/export/ExportTexts.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
 
     B_Localiza->setText(QStringLiteral("&Salvar"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    setToolGlyph(B_Localiza, Glyph::Salvar);
     b_detalhe->hide();
     b_imprime->hide();
     b_grafico->hide();

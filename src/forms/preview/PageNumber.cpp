@@ -1,5 +1,6 @@
 #include "forms/preview/PageNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -17,6 +18,11 @@ QString shortestText(long double value)
     const auto result = std::fabs(v) < 1e15 ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed)
                                             : std::to_chars(buffer, buffer + sizeof buffer, v);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+int widestPageNumber(bool complete, int pagesProduced)
+{
+    return complete ? std::max(1, pagesProduced) : std::max(kUnknownPageCount, pagesProduced);
 }
 
 int pageNumberOf(long double value)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 namespace est30::forms {
@@ -25,12 +26,27 @@ namespace {
 
 using reporting::ReportViewer;
 
-QToolButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                       QStyle::StandardPixmap glyph)
+// The designed sizes of the page box and of the paging group around it.
+constexpr int kPageBoxWidth = 34;
+constexpr int kPagingGroupWidth = 155;
+
+// The width a numeric box needs to show `text` whole: the text, the box's
+// own margins (two pixels a side) and its frame.
+int boxWidthFor(const controls::TNumEdit& box, const QString& text)
 {
-    QToolButton* b = makeToolButton(parent, name, caption, hint);
+    QStyleOptionFrame opt;
+    opt.initFrom(&box);
+    opt.rect = QRect(0, 0, 200, box.height());
+    opt.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &box) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const int chrome = 200 - box.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &box).width();
+    return box.fontMetrics().horizontalAdvance(text) + 2 * 2 + chrome + 1;
+}
+
+QToolButton* bigButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, Glyph glyph)
+{
+    QToolButton* b = makeToolButton(parent, name, caption, hint, glyph);
     b->setFixedSize(65, 50);
-    b->setIcon(parent->style()->standardIcon(glyph));
     b->setIconSize(QSize(24, 24));
     return b;
 }
@@ -127,6 +143,7 @@ TF_Preview::TF_Preview(QWidget* parent)
     column->addWidget(ppViewer1, 1);
     column->addWidget(Panel1);
 
+    fitPageBox();
     setTabOrder(NumEdit1, AdrockComboBox1);
     NumEdit1->setFocus();  // the first control to take the focus on show
     bindHandlers();
@@ -141,16 +158,15 @@ void TF_Preview::buildToolBar()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
 
-    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                       QStyle::SP_DialogCloseButton);
-    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
-                          QString::fromUtf8("Imprimir o relatório"), QStyle::SP_FileIcon);
+    B_Sair = bigButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), Glyph::Sair);
+    B_Imprime = bigButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QString::fromUtf8("Imprimir o relatório"),
+                          Glyph::Imprime);
     ToolButton7 = makeToolDivider(ToolBar1, "ToolButton7", 8);
 
     Panel4 = new QFrame(ToolBar1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
 
-    Panel2 = loweredGroup(Panel4, "Panel2", 155);
+    Panel2 = loweredGroup(Panel4, "Panel2", kPagingGroupWidth);
     Label2 = groupTitle(Panel2, "Label2", QString::fromUtf8("Paginação"));
     SpeedButton3 = pageButton(Panel2, "SpeedButton3", QString::fromUtf8("Primeira página"), QStyle::SP_MediaSkipBackward);
     SpeedButton4 = pageButton(Panel2, "SpeedButton4", QString::fromUtf8("Página anterior"), QStyle::SP_MediaSeekBackward);
@@ -159,7 +175,7 @@ void TF_Preview::buildToolBar()
     NumEdit1 = new controls::TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setToolTip(QString::fromUtf8("Ir para a página ..."));
-    NumEdit1->setFixedSize(34, 24);
+    NumEdit1->setFixedSize(kPageBoxWidth, 24);
     QFont boxFont = NumEdit1->font();
     boxFont.setBold(true);
     boxFont.setPixelSize(13);
@@ -368,6 +384,20 @@ void TF_Preview::ppViewer1PageChange(QObject*)
 void TF_Preview::ppViewer1StatusChange(QObject*)
 {
     L_Status->setText(ppViewer1->status());
+    fitPageBox();
+}
+
+void TF_Preview::fitPageBox()
+{
+    // Three digits were the box's design; a report of 4,000 pages needs
+    // "4.000" to be typed and shown whole.
+    const int widest = widestPageNumber(ppViewer1->isComplete(), ppViewer1->pagesProduced());
+    const QString text = controls::ValueToNumber(widest, 0, NumEdit1->numFormat());
+    const int width = std::max(kPageBoxWidth, boxWidthFor(*NumEdit1, text));
+    if (width == NumEdit1->width())
+        return;
+    NumEdit1->setFixedWidth(width);
+    Panel2->setFixedWidth(kPagingGroupWidth + width - kPageBoxWidth);
 }
 
 void TF_Preview::AdrockComboBox1Change(QObject*)

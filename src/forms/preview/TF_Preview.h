@@ -92,6 +92,9 @@ private:
     ScrollBarState verticalBar() const;
     ScrollBarState horizontalBar() const;
     void moveBar(bool vertical, const BarMove& move);
+    // Widens the page box (and its group) to the widest page number it may
+    // have to show; never narrower than its designed 34 pixels.
+    void fitPageBox();
 
     bool Executed = false;
 };
