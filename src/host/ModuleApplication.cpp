@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace est30::host {
 
 namespace {
@@ -80,6 +82,11 @@ void ModuleApplication::startUp()
         forms::installPreviewWindow();
     if (!forms::ReportExports::current())
         forms::installExports();
+    // A localizer file that cannot be read is reported as any failure at
+    // load is: the exception hook does not lead to F_Erro yet.
+    data::TDataModule_Library::reportStartupError = [](const QString& text) {
+        forms::reportException(std::make_exception_ptr(std::runtime_error(text.toStdString())));
+    };
     data::DataModule_Library = new data::TDataModule_Library();
     siLangDispatcher_Main = std::make_unique<i18n::LanguageDispatcher>();
     shortDateFormat_ = QStringLiteral("dd/mm/yyyy");

@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>A grade não tem coluna para %1.</source>
+        <translation>The grid has no column for %1.</translation>
+    </message>
+    <message>
         <source>A conexão &apos;%1&apos; deve começar com sqlite: ou odbc:.</source>
         <translation>The connection &apos;%1&apos; must begin with sqlite: or odbc:.</translation>
     </message>

@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>A grade não tem coluna para %1.</source>
+        <translation>La grilla no tiene columna para %1.</translation>
+    </message>
+    <message>
         <source>A conexão &apos;%1&apos; deve começar com sqlite: ou odbc:.</source>
         <translation>La conexión &apos;%1&apos; debe empezar con sqlite: u odbc:.</translation>
     </message>

@@ -7,6 +7,7 @@
 #include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
 #include "forms/ToolGlyphs.h"
+#include "i18n/ModuleText.h"
 #include "lookup/QueryTableModel.h"
 #include "lookup/WaitCursor.h"
 
@@ -188,7 +189,7 @@ void TF_PesquisaGlobal5Report::setUp()
         if (multiple && upper == QLatin1String("SEL"))
             selPos = i;
         if (gridColumn >= kGridColumns)
-            throw db::DbError(QStringLiteral("The grid has no column for %1").arg(name));
+            throw db::DbError(i18n::moduleText("A grade não tem coluna para %1.").arg(name));
         map_[static_cast<size_t>(gridColumn)] = i;
     }
     if (ativoPos >= 0)
