@@ -3,6 +3,7 @@
 // history newest first, and the exit status of each way a run can end.
 #include "PdfTools.h"
 #include "TestDatabase.h"
+#include "reporting/Units.h"
 
 #include <QFile>
 #include <QProcess>
@@ -342,6 +343,21 @@ TEST_F(ReportPdf, ShortSectorsArePrinted)
     ASSERT_EQ(lot.code, 0) << lot.err.toStdString();
     EXPECT_TRUE(lot.text.contains(QStringLiteral("20240007 5,000 4321 MI 12/12/2024 9 - TI 3 - Aguardando laudo")))
         << lot.text.toStdString();
+}
+
+TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
+{
+    // A reason description far longer than the header's value column and the
+    // empty space right of it: its echo is cut at the printable area's edge.
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = '%1' WHERE ID_MOTIVO_BLOQUEIO = 1;")
+                         .arg(QStringLiteral("Aguardando laudo ").repeated(12)));
+    const ReportOutput r = report({"--motivo-bloqueio", "3"});
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = 'Aguardando laudo' WHERE ID_MOTIVO_BLOQUEIO = 1;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("Motivo Bloqueio: 3 - Aguardando laudo Aguardando laudo"))) << r.text.toStdString();
+    const double edge = est30::reporting::mmToPt(297.1 - 6.35);
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf))
+        EXPECT_LE(w.xMax, edge + 0.5) << w.text.toStdString() << " on page " << w.page;
 }
 
 }  // namespace
