@@ -47,11 +47,16 @@ const CodeBox kCodeBoxes[] = {
     {"MotivoBloqueio", "--motivo-bloqueio", &report::ReportHeaderSnapshot::motivoBloqueio},
 };
 
-// Whether a code box holds a code its exit check looks up.
+// The window's exit check looks a code up unless its box is empty or "0".
+bool checksCode(const QString& text)
+{
+    return !text.isEmpty() && text != QLatin1String("0");
+}
+
 bool codeTyped(const ReportOptions& o)
 {
     for (const CodeBox& box : kCodeBoxes)
-        if (o.codeTexts.value(QString::fromLatin1(box.option)).toULongLong() != 0)
+        if (checksCode(o.codeTexts.value(QString::fromLatin1(box.option))))
             return true;
     return false;
 }
@@ -64,7 +69,7 @@ QString describeCode(Database& database, const CodeBox& box, const QString& text
                      const report::CriterionContext& context, QTextStream& err)
 {
     const QString stem = QString::fromLatin1(box.stem);
-    if (text.toULongLong() == 0)
+    if (!checksCode(text))
         return report::placeholderFor(stem);
     Query check(&database);
     check.setText(report::checkStatement(stem, context));
