@@ -59,17 +59,21 @@ stdout as CSV with a header row (dates dd/mm/yyyy[ hh:nn:ss], numbers with
 Exit status: 0 done, 1 a failure (the server's message on stderr).
 )usage";
 
-const char* const kReport = R"usage(usage: est30 report --db DB [--user NAME] [criteria] (--pdf FILE | --xlsx FILE | --csv | --sql)
+const char* const kReport = R"usage(usage: est30 report --db DB [--user NAME] [--locale NAME] [criteria] (--pdf FILE | --xlsx FILE | --csv | --sql)
 
 Runs the EST30 report for the criteria a user fills in the report window,
-with the same checks and the same query assembly.
+with the same checks of the typed codes (warnings on stderr, for every
+output) and the same query assembly.
 
   --db DB                   database file, sqlite:PATH or odbc:CONNECTION-STRING
-                            (not needed with --sql)
+                            (not needed with --sql unless a code is given)
   --user NAME               database user (default: user_name of the settings,
                             EST30_USER)
+  --locale NAME             separators of the printed numbers, for example
+                            pt_BR (default: the process locale)
 output, exactly one of:
-  --pdf FILE                the printed report as PDF
+  --pdf FILE                the printed report as PDF, with the logo of the
+                            session's company (--empresa, else the default)
   --xlsx FILE               the rows as the print window's spreadsheet export:
                             sheet "Relatório", cells typed by column; past
                             1048575 rows the data goes on in "Relatório (2)"
@@ -85,11 +89,13 @@ criteria:
   --camara N                --endereco N            --pallet N
   --ordem-producao N        --ordem-venda N         --destino N
   --rastreabilidade TEXT    --sif TEXT
-  --setor-responsavel TEXT  --motivo-bloqueio TEXT
+  --setor-responsavel N     --motivo-bloqueio N
   --historico               print each lot's block and unblock history
+Codes are whole numbers in digits only; an empty value is an empty box.
 
 Exit status: 0 written, 1 a server or other failure, 2 criteria the window
-would refuse or a wrong option (the message on stderr), 3 "Não existe dados
+would refuse, a wrong option or no database user (the message on stderr),
+3 "Não existe dados
 para ser impresso!", 4 the PDF or the workbook could not be written, or its
 target may not be replaced (not a regular file, read-only, the open
 database); an existing file is left as it was.

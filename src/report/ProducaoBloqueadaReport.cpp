@@ -27,6 +27,12 @@ ProducaoBloqueadaReport::ProducaoBloqueadaReport(db::Query& qRelatorio, db::Data
 
 ProducaoBloqueadaReport::~ProducaoBloqueadaReport() = default;
 
+void ProducaoBloqueadaReport::setLocale(const QLocale& locale)
+{
+    layout_.ppRelatorio->locale = locale;
+    layout_.ppSubReport1->locale = locale;
+}
+
 int ProducaoBloqueadaReport::exportPdf(const QString& path, const std::function<void(int page)>& progress)
 {
     return reporting::exportPdf(*layout_.ppRelatorio, path, progress);

@@ -30,6 +30,9 @@ public:
     // The criteria the next production of the report echoes.
     void setHeader(const ReportHeaderSnapshot& header) { header_ = header; }
     const ReportHeaderSnapshot& header() const { return header_; }
+    // The separators of the printed numbers (weights, counts), in the lot
+    // rows and the history alike; the process locale until set.
+    void setLocale(const QLocale& locale);
 
     reporting::ReportDefinition& ppRelatorio() { return *layout_.ppRelatorio; }
     reporting::ReportDefinition& ppSubReport1() { return *layout_.ppSubReport1; }

@@ -6,6 +6,7 @@
 #include "reporting/ReportDefinition.h"
 #include "reporting/Units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -39,6 +40,14 @@ ReportItem& detailItem(ReportDefinition& r, const char* name)
 double memoHeight(const ReportDefinition& r, const QString& field, int charsPerLine)
 {
     return memoLines(characterCount(rowText(r, field)), charsPerLine) * kMemoLineMm;
+}
+
+// A sector memo does not grow: a short sector rounds to 0 lines and would
+// print nothing where the data has a sector, so it keeps one line.
+double sectorMemoHeight(const ReportDefinition& r, const QString& field, int charsPerLine)
+{
+    const qsizetype length = characterCount(rowText(r, field));
+    return (length > 0 ? std::max(1, memoLines(length, charsPerLine)) : 0) * kMemoLineMm;
 }
 
 }  // namespace
@@ -134,7 +143,7 @@ void ppDetailBand1BeforePrint(ReportDefinition& r, db::Query* historico)
     ReportItem& setor = detailItem(r, "ppMemoSetor");
     try {
         const double m = memoHeight(r, QStringLiteral("DESCRICAO_MOTIVO_BLOQUEIO"), 20);
-        const double s = memoHeight(r, QStringLiteral("DESCRICAO_SETOR"), 15);
+        const double s = sectorMemoHeight(r, QStringLiteral("DESCRICAO_SETOR"), 15);
         motivo.height = m;
         setor.height = s;
     } catch (...) {
@@ -157,7 +166,7 @@ void ppDetailBand2BeforePrint(ReportDefinition& child)
 {
     ReportItem& setor = *child.detail.find(QStringLiteral("ppMemoDetalheSetor"));
     try {
-        setor.height = memoHeight(child, QStringLiteral("DESCRICAO_SETOR_INDUSTRIA"), 40);
+        setor.height = sectorMemoHeight(child, QStringLiteral("DESCRICAO_SETOR_INDUSTRIA"), 40);
     } catch (...) {
         setor.height = kMemoLineMm;
     }

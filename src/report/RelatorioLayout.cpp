@@ -68,7 +68,9 @@ void buildGroups(ReportDefinition& r, double full)
     Group& rastro = r.addGroup(QStringLiteral("CODIGO_RASTREABILIDADE"));
     rastro.header.height = 4.5;
     rastro.header.label(QStringLiteral("Rastreabilidade:"), 0, 0.6, 21.9, 3.2, plain, Align::Right);
-    rastro.header.field(QStringLiteral("CODIGO_RASTREABILIDADE"), 22.5, 0.6, 74.1, 3.2, bold);
+    // A code is never cut: condensed when it does not fit.
+    rastro.header.field(QStringLiteral("CODIGO_RASTREABILIDADE"), 22.5, 0.6, 74.1, 3.2, bold).overflow =
+        Overflow::Condense;
     rastro.footer.height = 5.3;
     rastro.footer.line(37.3, 0, 37.6);
     addTotals(rastro.footer, 1.0, 2, QStringLiteral("ppTotalRastreabilidade"));
@@ -103,6 +105,10 @@ void buildDetail(ReportDefinition& r, double full, const std::shared_ptr<ReportD
         ReportItem& f = d.field(QString::fromLatin1(c.field), c.left, 0, c.width, 3.2, arial(7), c.align,
                                 c.format ? *c.format : QString());
         f.blankWhenZero = QLatin1String(c.field) == QLatin1String("PESO");
+        // Numbers and dates are condensed rather than cut by the engine; the
+        // market's abbreviation is a code too, however the server types it.
+        if (QLatin1String(c.field) == QLatin1String("MERCADO_DESTINO"))
+            f.overflow = Overflow::Condense;
     }
     ReportItem& setor = d.add(ItemKind::Memo, QStringLiteral("ppMemoSetor"), 206.4, 0, 32.5, kMemoLineMm);
     setor.field = QStringLiteral("DESCRICAO_SETOR");
@@ -128,17 +134,25 @@ std::shared_ptr<ReportDefinition> buildHistory(const QLocale& locale)
     c->title.height = 6.1;
     c->title.line(6.1, 1.6, 243.7);
     c->title.line(6.1, 6.1, 243.7);
-    const std::pair<double, const char*> heads[] = {
-        {6.1, "Data Operação"}, {27.3, "Operação"}, {45.5, "Usuário"}, {65.9, "Setor Responsável"}, {140.0, "Motivo"}};
-    for (const auto& [x, t] : heads)
-        c->title.label(QString::fromUtf8(t), x, 2.4, 30.0, 2.9, f);
+    // Each heading as wide as its column, up to the next one.
+    const struct {
+        double left, width;
+        const char* text;
+    } heads[] = {{6.1, 20.4, "Data Operação"},
+                 {27.3, 17.2, "Operação"},
+                 {45.5, 19.3, "Usuário"},
+                 {65.9, 70.9, "Setor Responsável"},
+                 {140.0, 109.5, "Motivo"}};
+    for (const auto& h : heads)
+        c->title.label(QString::fromUtf8(h.text), h.left, 2.4, h.width, 2.9, f);
 
     Band& d = c->detail;
     d.height = 3.2;
     d.dynamicHeight = true;
     d.field(QStringLiteral("DATA_OPERACAO"), 6.1, 0, 20.4, 3.2, f);
     d.field(QStringLiteral("OPERACAO"), 27.3, 0, 17.2, 3.2, f);
-    d.field(QStringLiteral("USUARIO"), 45.5, 0, 19.3, 3.2, f);
+    // A user name is a code: condensed, never cut into another name.
+    d.field(QStringLiteral("USUARIO"), 45.5, 0, 19.3, 3.2, f).overflow = Overflow::Condense;
     ReportItem& setor = d.add(ItemKind::Memo, QStringLiteral("ppMemoDetalheSetor"), 65.9, 0, 70.9, kMemoLineMm);
     setor.field = QStringLiteral("DESCRICAO_SETOR_INDUSTRIA");
     setor.font = f;

@@ -36,10 +36,13 @@ ReportItem& caption(Band& b, const QString& name, const QString& text, double le
     return it;
 }
 
+// A criterion's echo is data (a code and its description, a typed text): cut
+// where the next column starts, never condensed.
 ReportItem& value(Band& b, const QString& name, double left, int row)
 {
     ReportItem& it = b.label(QString(), left, rowTop(row), kValueWidth, kRowHeight, arial(8));
     it.name = name;
+    it.overflow = Overflow::Cut;
     return it;
 }
 

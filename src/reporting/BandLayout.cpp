@@ -3,6 +3,7 @@
 #include "DisplayFormat.h"
 #include "FontLibrary.h"
 #include "Pipeline.h"
+#include "TextFit.h"
 #include "TextWrap.h"
 
 #include <algorithm>
@@ -24,6 +25,19 @@ db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
         return static_cast<size_t>(item.fieldIndex) < ctx.row->size() ? (*ctx.row)[static_cast<size_t>(item.fieldIndex)]
                                                                       : db::Value();
     return ctx.pipeline->value(item.fieldIndex);
+}
+
+// Whether a one-line text that does not fit is condensed rather than cut.
+bool condenses(const ReportItem& item, const db::Value* value) {
+    switch (item.overflow) {
+    case Overflow::Cut: return false;
+    case Overflow::Condense: return true;
+    case Overflow::Auto: break;
+    }
+    if (item.kind != ItemKind::Field)
+        return true;  // labels, totals, page numbers and dates
+    const db::Value::Kind k = value ? value->kind() : db::Value::Kind::Null;
+    return k == db::Value::Kind::Integer || k == db::Value::Kind::Float || k == db::Value::Kind::DateTime;
 }
 
 struct Placed {
@@ -190,14 +204,19 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         DisplayGroup& dst = fixed && splitFixed ? out.fixed : out.content;
         double h = it.height;
         switch (it.kind) {
+        case ItemKind::Field: {
+            const db::Value v = fieldValue(it, ctx);
+            const QString text = formatValue(v, it.displayFormat, ctx.locale, it.blankWhenZero);
+            if (!text.isEmpty())
+                dst.texts.push_back(fitTextRun(text, itemFace(it), it, band, ctx.bandWidth, condenses(it, &v)));
+            break;
+        }
         case ItemKind::Label:
-        case ItemKind::Field:
         case ItemKind::SystemValue:
         case ItemKind::Calc: {
             const QString text = itemText(it, ctx);
             if (!text.isEmpty())
-                dst.texts.push_back(
-                    makeTextRun(text, itemFace(it), it.font.sizePt, it.color, it.left, it.width, it.top, it.align));
+                dst.texts.push_back(fitTextRun(text, itemFace(it), it, band, ctx.bandWidth, condenses(it, nullptr)));
             break;
         }
         case ItemKind::Memo:

@@ -19,6 +19,7 @@ struct RowContext {
     int pageNumber = 0;
     QDateTime printDateTime;
     QLocale locale;
+    double bandWidth = 0;   // where the band's printable area ends; 0: no edge
 };
 
 struct LaidOutBand {

@@ -44,6 +44,8 @@ FontFace::FontFace(const QString& path) : path_(path) {
             bmp_[cp] = static_cast<uint16_t>(g);
     }
     hb_set_destroy(unicodes);
+    for (int c = 0; c < 256; ++c)
+        latin1Widths_[c] = widths_[bmp_[c]];
 
     hb_font_extents_t ext{};
     hb_font_get_h_extents(font, &ext);
@@ -127,7 +129,9 @@ int FontFace::textWidth1000(const QString& text) const {
     int w = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (c.unicode() < 256) {
+            w += latin1Widths_[c.unicode()];
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             w += width1000(glyph(QChar::surrogateToUcs4(c, text.at(i + 1))));
             ++i;
         } else {

@@ -53,6 +53,9 @@ private:
     hb_face_t* face_ = nullptr;
     std::vector<uint16_t> bmp_;      // code point -> glyph for the BMP
     std::vector<int> widths_;
+    // Advances of U+0000..U+00FF, which nearly every text of a report is
+    // made of: one look-up instead of two when a text is measured.
+    int latin1Widths_[256] = {};
     int ascent_ = 0, descent_ = 0, lineGap_ = 0, capHeight_ = 0;
     int bbox_[4] = {0, 0, 0, 0};
     double italicAngle_ = 0;

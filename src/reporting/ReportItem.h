@@ -31,6 +31,11 @@ enum class Align { Left, Center, Right };
 enum class LineEdge { Top, Bottom, Left, Right };
 enum class SystemValueKind { PageNumber, PrintDate, PrintDateTime };
 enum class CalcKind { Count, Sum };
+// What a one-line text does when it is wider than its box and the free gap
+// beside it. Auto: numbers, dates, totals, page numbers and the designer's
+// labels are condensed (a cut number is a wrong number, a cut heading an
+// unknown column); texts of the data are cut.
+enum class Overflow { Auto, Cut, Condense };
 
 struct ReportItem {
     ItemKind kind = ItemKind::Label;
@@ -47,6 +52,7 @@ struct ReportItem {
     QString field;                 // Field, Memo, Calc
     QString displayFormat;         // Field, Calc, SystemValue
     bool blankWhenZero = false;
+    Overflow overflow = Overflow::Auto;  // Label, Field, SystemValue, Calc
 
     WrapMode wrap = WrapMode::AnyCharacter;  // Memo
     bool stretch = false;          // Memo grows to fit its text

@@ -36,6 +36,7 @@ RowContext ReportRun::context(const Pipeline* pipeline, const std::vector<db::Va
     ctx.pageNumber = def_.pageNumber;
     ctx.printDateTime = def_.printDateTime;
     ctx.locale = def_.locale;
+    ctx.bandWidth = def_.page.printableWidth();
     return ctx;
 }
 
@@ -274,6 +275,7 @@ void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const Out
     ensurePage();
     RowContext c = ctx;
     c.pageNumber = def_.pageNumber;
+    c.bandWidth = def_.page.printableWidth() - x;  // a child report's bands start at its item
     LaidOutBand lb = layoutBand(band, c);
     if (!lb.subReport) {
         place(lb, lb.height, x, outline);

@@ -239,7 +239,10 @@ TEST_P(Lot, MemoHeightsAndHistoryPlacement)
 INSTANTIATE_TEST_SUITE_P(
     Rows, Lot,
     ::testing::Values(
-        LotCase{"ReasonOf30SectorOf7", QString(30, 'x'), QString(7, 's'), 2 * kMemoLineMm, 0, "ppMemoMotivo"},
+        // A sector shorter than half a line still gets its one line.
+        LotCase{"ReasonOf30SectorOf7", QString(30, 'x'), QString(7, 's'), 2 * kMemoLineMm, kMemoLineMm,
+                "ppMemoMotivo"},
+        LotCase{"SectorOf1", QString(10, 'x'), QString(1, 's'), 0, kMemoLineMm, "ppMemoSetor"},
         LotCase{"ReasonOf50", QString(50, 'x'), QString(45, 's'), 2 * kMemoLineMm, 3 * kMemoLineMm, "ppMemoSetor"},
         LotCase{"ReasonOf10", QString(10, 'x'), QString(), 0, 0, "ppMemoSetor"},
         LotCase{"EqualHeightsGoBelowTheSector", QString(20, 'x'), QString(15, 's'), kMemoLineMm, kMemoLineMm,
@@ -268,7 +271,11 @@ struct HistoryRowCase {
 
 TEST(HistoryRow, SectorMemoHeightOrOneLineWithoutTheField)
 {
-    const HistoryRowCase cases[] = {{QString(20, 's'), 0}, {QString(60, 's'), 2 * kMemoLineMm},
+    // Under 20 characters rounds to 0 lines: a short sector keeps one line;
+    // no sector at all, none.
+    const HistoryRowCase cases[] = {{QString(), 0}, {QStringLiteral("7 - Qualidade"), kMemoLineMm},
+                                    {QString(19, 's'), kMemoLineMm}, {QString(20, 's'), kMemoLineMm},
+                                    {QString(60, 's'), 2 * kMemoLineMm},
                                     {QString(100, 's'), 2 * kMemoLineMm}, {QString(140, 's'), 4 * kMemoLineMm}};
     for (const HistoryRowCase& c : cases) {
         RelatorioLayout layout = buildRelatorioLayout();

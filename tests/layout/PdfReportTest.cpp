@@ -3,6 +3,7 @@
 // history newest first, and the exit status of each way a run can end.
 #include "PdfTools.h"
 #include "TestDatabase.h"
+#include "reporting/Units.h"
 
 #include <QFile>
 #include <QProcess>
@@ -56,7 +57,19 @@ protected:
         plant = nullptr;
     }
 
-    ReportOutput report(QStringList args)
+    // The process locale of a Brazilian plant's machine (Qt knows it without
+    // the system's locale files).
+    static QProcessEnvironment brazilian(const char* localeVar = "LC_ALL", const char* locale = "pt_BR.UTF-8")
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
+            env.remove(QString::fromLatin1(var));
+        env.insert(QString::fromLatin1(localeVar), QString::fromLatin1(locale));
+        return env;
+    }
+
+    // est30 report with the plant, the user and --pdf FILE before `args`.
+    ReportOutput report(QStringList args, const QProcessEnvironment& env = brazilian())
     {
         ReportOutput r;
         r.pdf = dir.filePath(QStringLiteral("report.pdf"));
@@ -65,8 +78,6 @@ protected:
                            QStringLiteral("TESTE"), QStringLiteral("--pdf"), r.pdf} +
                args;
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
         p.waitForFinished(120000);
@@ -247,8 +258,106 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"RangeWithoutEnd", {"--data-bloqueio-ini", "01/12/2024"}, 2,
                  "ATENÇÃO! É necessário informar a Data Bloqueio Final. Por favor verifique."},
         ExitCase{"NoRows", {"--pallet", "901"}, 3, "Não existe dados para ser impresso!"},
-        ExitCase{"CodeNotAWholeNumber", {"--camara", "1x"}, 2, "--camara: '1x' is not a whole number"},
+        ExitCase{"CodeNotAWholeNumber", {"--camara", "1x"}, 2, "--camara: '1x' is not a code (digits only)"},
+        // A code under a locale with grouping dots is not 1000.
+        ExitCase{"CodeWithASeparator", {"--camara", "1.000"}, 2, "--camara: '1.000' is not a code (digits only)"},
+        ExitCase{"EmptyDateOption", {"--data-bloqueio-ini", "", "--data-bloqueio-fim", "10/12/2024"}, 2,
+                 "ATENÇÃO! É necessário informar a Data Bloqueio Inicial. Por favor verifique."},
+        ExitCase{"OptionWithoutItsValue", {"--empresa", "--historico"}, 2, "--empresa needs a value"},
+        ExitCase{"UnknownLocale", {"--locale", "xx_YY"}, 2, "--locale: unknown locale 'xx_YY'"},
         ExitCase{"ServerError", {"--db", "/nonexistent/plant.db"}, 1, "est30:"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportPdf, AMissingDatabaseUserSaysSo)
+{
+    QTemporaryDir config;  // settings without a user name
+    QProcessEnvironment env = brazilian();
+    env.remove(QStringLiteral("EST30_USER"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QString pdf = dir.filePath(QStringLiteral("nouser.pdf"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"),
+            {QStringLiteral("report"), QStringLiteral("--db"), plant->path(), QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("no database user: give --user NAME"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Não existe dados"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+struct LocaleCase {
+    const char* name;
+    const char* var;     // the process locale
+    const char* locale;
+    QStringList args;
+    QStringList present;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportPdfLocale : public ReportPdf, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(ReportPdfLocale, PrintedNumbersFollowTheLocale)
+{
+    const LocaleCase& c = GetParam();
+    const ReportOutput r = report(c.args, brazilian(c.var, c.locale));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    for (const QString& phrase : c.present)
+        EXPECT_TRUE(r.text.contains(phrase)) << "missing: " << phrase.toStdString() << "\n" << r.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ReportPdfLocale,
+    ::testing::Values(
+        LocaleCase{"ProcessLocale", "LC_ALL", "pt_BR.UTF-8", {}, {"Total 3 1.270,000", "Total Produto 1 1.234,500"}},
+        LocaleCase{"ProcessLocaleC", "LC_ALL", "C", {}, {"Total 3 1,270.000", "Total Produto 1 1,234.500"}},
+        LocaleCase{"NumericLocaleOnly", "LC_NUMERIC", "pt_BR.UTF-8", {}, {"Total 3 1.270,000"}},
+        LocaleCase{"OptionOverTheProcessLocale", "LC_ALL", "C", {"--locale", "pt_BR"}, {"Total 3 1.270,000"}},
+        LocaleCase{"OptionWithItsCodeset", "LC_ALL", "C", {"--locale", "pt_BR.UTF-8"}, {"Total 3 1.270,000"}},
+        LocaleCase{"EnglishOption", "LC_ALL", "pt_BR.UTF-8", {"--locale", "en_US"}, {"Total 3 1,270.000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportPdf, ShortSectorsArePrinted)
+{
+    // "7 - Qualidade" has 13 characters; the history's sector memo holds 40 a line.
+    const ReportOutput history = report({"--tipo", "desbloqueados", "--historico"});
+    ASSERT_EQ(history.code, 0) << history.err.toStdString();
+    EXPECT_TRUE(history.text.contains(QStringLiteral("04/12/2024 09:00:00 BLOQUEIO ANA 7 - Qualidade 3 - Aguardando laudo")))
+        << history.text.toStdString();
+
+    // "9 - TI" has 6 characters; the lot row's sector memo holds 15 a line.
+    plant->runScript(QStringLiteral(
+        "INSERT INTO KRELO_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (3, 9, 'TI', 1);\n"
+        "INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, "
+        "BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (1007, 10, 100, 1, 1, TO_DATE('11/12/2024','DD/MM/YYYY'), "
+        "20240007, 5);\n"
+        "INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, DATA_OPERACAO, "
+        "USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) VALUES (6, 1007, TO_DATE('12/12/2024','DD/MM/YYYY'), 'EVA', 3, 1);\n"));
+    const ReportOutput lot = report({"--setor-responsavel", "9"});
+    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 6;\n"
+                                    "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 1007;\n"
+                                    "DELETE FROM KRELO_PCP.SETOR_INDUSTRIA WHERE ID_SETOR_INDUSTRIA = 3;\n"));
+    ASSERT_EQ(lot.code, 0) << lot.err.toStdString();
+    EXPECT_TRUE(lot.text.contains(QStringLiteral("20240007 5,000 4321 MI 12/12/2024 9 - TI 3 - Aguardando laudo")))
+        << lot.text.toStdString();
+}
+
+TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
+{
+    // A reason description far longer than the header's value column and the
+    // empty space right of it: its echo is cut at the printable area's edge.
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = '%1' WHERE ID_MOTIVO_BLOQUEIO = 1;")
+                         .arg(QStringLiteral("Aguardando laudo ").repeated(12)));
+    const ReportOutput r = report({"--motivo-bloqueio", "3"});
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = 'Aguardando laudo' WHERE ID_MOTIVO_BLOQUEIO = 1;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("Motivo Bloqueio: 3 - Aguardando laudo Aguardando laudo"))) << r.text.toStdString();
+    const double edge = est30::reporting::mmToPt(297.1 - 6.35);
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf))
+        EXPECT_LE(w.xMax, edge + 0.5) << w.text.toStdString() << " on page " << w.page;
+}
 
 }  // namespace

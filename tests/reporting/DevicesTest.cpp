@@ -72,6 +72,31 @@ TEST_F(Devices, PngOfAPageShowsItsLinesBoxesAndText) {
     EXPECT_GT(ink, 10);
 }
 
+TEST_F(Devices, PngShowsNoInkInTheNextColumn) {
+    // The description is longer than its column; the next column is empty on
+    // this row, and the picture must show it empty.
+    auto r = simpleReport(rows({"CAMARA", "ENDERECO"}, {{txt("5 - Câmara de Sequestro SIF Bloco Norte"), txt("")}}),
+                          "CAMARA");
+    r->page = PageSetup::a4Landscape();
+    r->detail.items().front()->visible = false;
+    r->detail.field("CAMARA", 81.5, 0, 30.7, 3.2, {"Arial", 7});
+    r->detail.field("ENDERECO", 113.0, 0, 23.5, 3.2, {"Arial", 7});
+    PagePtr page = firstPage(*r);
+    ASSERT_TRUE(page);
+    const double dpi = 300;
+    const QImage img = renderPage(*page, dpi);
+    auto inkIn = [&](double fromMm, double toMm) {
+        const double top = r->page.marginTop + r->pageHeader.height;
+        int ink = 0;
+        for (double x = fromMm; x < toMm; x += 0.05)
+            for (double y = top; y < top + 3.2; y += 0.05)
+                ink += img.pixelColor(int((r->page.marginLeft + x) / 25.4 * dpi), int(y / 25.4 * dpi)).lightness() < 160;
+        return ink;
+    };
+    EXPECT_GT(inkIn(81.5, 112.2), 100);  // the description itself
+    EXPECT_EQ(inkIn(113.0, 136.5), 0);
+}
+
 TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
     std::vector<std::vector<est30::db::Value>> data;
     for (int i = 1; i <= 120; ++i)

@@ -90,6 +90,55 @@ TEST_F(PdfFile, RightAlignedNumbersEndAtTheirColumnEdge) {
     EXPECT_EQ(numbers, 7);
 }
 
+TEST_F(PdfFile, TextExtractionReadsEachColumnAsThePageShowsIt) {
+    // Descriptions longer than their columns, a right-aligned code wider than
+    // its box and gap, beside short neighbours.
+    const QString camara = QStringLiteral("5 - Câmara de Sequestro SIF");
+    const QString endereco = QStringLiteral("Rua 01 Pos 01 Nível 2 Bloco Norte");
+    auto r = simpleReport(rows({"CAMARA", "ENDERECO", "PALLET", "DESTINO"},
+                               {{txt(camara), txt(endereco), txt("ABCDEFGHIJKLMNOP"), txt("MI")},
+                                {txt(camara), txt("Rua 02"), txt("17"), txt("HAL")}}),
+                          "CAMARA");
+    r->page = PageSetup::a4Landscape();
+    Band& d = r->detail;
+    d.items().front()->visible = false;  // the fixture's own field
+    struct Column {
+        const char* field;
+        double left, width;
+        Align align;
+    } columns[] = {{"CAMARA", 81.5, 30.7, Align::Left},
+                   {"ENDERECO", 113.0, 23.5, Align::Left},
+                   {"PALLET", 137.1, 11.4, Align::Right},
+                   {"DESTINO", 149.5, 9.3, Align::Left}};
+    for (const Column& c : columns)
+        d.field(c.field, c.left, 0, c.width, 3.2, {"Arial", 7}, c.align);
+    const QString file = path("columns.pdf");
+    exportPdf(*r, file);
+    expectClean(file);
+
+    const double rowTop = mmToPt(r->page.marginTop + r->pageHeader.height);
+    int rowWords = 0;
+    for (const Word& w : pdfWords(file)) {
+        if (w.yMin < rowTop - 2 || w.yMin > rowTop + mmToPt(2 * d.height))
+            continue;
+        ++rowWords;
+        int boxes = 0;
+        for (const Column& c : columns) {
+            const double l = mmToPt(r->page.marginLeft + c.left), rr = mmToPt(r->page.marginLeft + c.left + c.width);
+            boxes += w.xMax > l + 0.2 && w.xMin < rr - 0.2;
+        }
+        EXPECT_EQ(boxes, 1) << w.text.toStdString() << " at " << w.xMin << ".." << w.xMax;
+    }
+    EXPECT_GT(rowWords, 15);
+    // What does not fit is not in the file: its text is what the page shows.
+    const QString text = pdfText(file, true);
+    EXPECT_TRUE(text.contains(QRegularExpression("5 - Câmara de Sequestro( SI?)?\\s+Rua 01 Pos 01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("SIF")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Norte")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ABCDE")) << text.toStdString();
+    EXPECT_TRUE(text.contains("NOP")) << text.toStdString();
+}
+
 TEST_F(PdfFile, OutlineListsTheGroupsNested) {
     LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(40, 20, 10, 5));
     const QString file = path("outline.pdf");

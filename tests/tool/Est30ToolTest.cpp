@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,9 +16,14 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun est30(const QStringList& args, const QByteArray& input = {})
+ToolRun est30(const QStringList& args, const QByteArray& input = {}, const QString& lcAll = {})
 {
     QProcess p;
+    if (!lcAll.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), lcAll);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
     p.waitForStarted();
     if (!input.isEmpty())
@@ -114,6 +120,92 @@ TEST(DemoDb, BuildsASmallPlantTheReportCanRead)
     EXPECT_EQ(values[0], "2000");
     EXPECT_GT(values[1].toInt(), 0);
     EXPECT_GT(values[2].toInt(), 0);
+}
+
+// est30 report reads its options as the window's boxes hold them, on the
+// small plant of the statement tests.
+class ReportOptions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        plant = new est30::testing::TestDatabase(QStringLiteral("TESTE"));
+        plant->loadPlantFixture();
+    }
+    static void TearDownTestSuite()
+    {
+        delete plant;
+        plant = nullptr;
+    }
+    static ToolRun report(const QStringList& args, const QString& lcAll = QStringLiteral("pt_BR.UTF-8"))
+    {
+        return est30(QStringList{"report", "--db", plant->path(), "--user", "TESTE"} + args, {}, lcAll);
+    }
+    static est30::testing::TestDatabase* plant;
+};
+
+est30::testing::TestDatabase* ReportOptions::plant = nullptr;
+
+TEST_F(ReportOptions, ACodeIsDigitsOnlyWhateverTheLocale)
+{
+    // Each of these once became another code, or every company.
+    const char* refused[] = {"1.000", "1,5", "abc", "NaN", "1e308", "0x10", "-5", " 12", "+12",
+                             "\xEF\xBC\x91\xEF\xBC\x92" /* full-width 12 */};
+    for (const char* lc : {"pt_BR.UTF-8", "C"})
+        for (const char* value : refused) {
+            const ToolRun r = report({"--csv", "--camara", QString::fromUtf8(value)}, QString::fromLatin1(lc));
+            EXPECT_EQ(r.code, 2) << lc << " '" << value << "': " << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--camara: '%1' is not a code (digits only)").arg(QString::fromUtf8(value))))
+                << lc << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+        }
+    const ToolRun big = report({"--csv", "--pallet", "99999999999"});
+    EXPECT_EQ(big.code, 2);
+    EXPECT_TRUE(big.err.contains(QStringLiteral("--pallet: '99999999999' is too large (at most 2147483647)"))) << big.err.toStdString();
+
+    // Digits bind the same number under any locale; leading zeros are digits.
+    for (const char* lc : {"pt_BR.UTF-8", "C"})
+        for (const char* value : {"12", "012"}) {
+            const ToolRun r = report({"--sql", "--camara", QString::fromLatin1(value)}, QString::fromLatin1(lc));
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("\nID_CAMARA=float:12\n"))) << lc << value << r.out.toStdString();
+        }
+}
+
+TEST_F(ReportOptions, AnOptionWithoutItsValueIsAMistake)
+{
+    const struct {
+        QStringList args;
+        const char* option;
+    } cases[] = {{{"--empresa", "--csv"}, "--empresa"},
+                 {{"--csv", "--camara"}, "--camara"},
+                 {{"--sif", "--historico", "--csv"}, "--sif"},
+                 {{"--csv", "--locale", "--sql"}, "--locale"}};
+    for (const auto& c : cases) {
+        const ToolRun r = report(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("%1 needs a value").arg(c.option))) << r.err.toStdString();
+    }
+}
+
+TEST_F(ReportOptions, TheWindowsCodeChecksRunForEveryOutput)
+{
+    QTemporaryDir dir;
+    const QString rejected = QStringLiteral("ATENÇÃO! LinhaProducao não localizada.Por favor verifique.");
+    const QStringList outputs[] = {{"--csv"}, {"--sql"}, {"--xlsx", dir.filePath("r.xlsx")}, {"--pdf", dir.filePath("r.pdf")}};
+    for (const QStringList& output : outputs) {
+        // Line 11 is inactive: its check rejects it, and the run goes on.
+        const ToolRun r = report(output + QStringList{"--linha-producao", "11", "--camara", "12"});
+        EXPECT_TRUE(r.err.contains(rejected)) << output.first().toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Camara"))) << "cold room 12 is found";
+        const ToolRun found = report(output + QStringList{"--camara", "12"});
+        EXPECT_EQ(found.code, 0) << found.err.toStdString();
+        EXPECT_TRUE(found.err.isEmpty()) << output.first().toStdString() << ": " << found.err.toStdString();
+    }
+    // The statement alone needs no server, unless a code is to be checked.
+    EXPECT_EQ(est30({"report", "--sql", "--camara", "0"}).code, 0);
+    const ToolRun noDb = est30({"report", "--sql", "--camara", "12"});
+    EXPECT_EQ(noDb.code, 2);
+    EXPECT_TRUE(noDb.err.contains("--db PATH is required to check the codes")) << noDb.err.toStdString();
 }
 
 }  // namespace
