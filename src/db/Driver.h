@@ -32,6 +32,15 @@ public:
     // Moves to the next row; false at the end. Throws DbError.
     virtual bool next() = 0;
     virtual Value value(int i) const = 0;
+    // The current row's values into row (resized to the column count); a
+    // driver that holds the row already may move it out. Reusing row's
+    // storage row after row saves an allocation per row.
+    virtual void takeRow(std::vector<Value>& row)
+    {
+        row.resize(static_cast<size_t>(columnCount()));
+        for (int i = 0; i < columnCount(); ++i)
+            row[static_cast<size_t>(i)] = value(i);
+    }
     // Rows changed by DML; 0 for queries.
     virtual int64_t rowsAffected() const { return 0; }
 };
@@ -64,6 +73,12 @@ public:
         if (!on)
             throw DbError(QStringLiteral("This connection keeps every statement as it runs; it has no transactions to end"));
     }
+    // Another session on the same database, as the same user and with this
+    // session's state (current company, date format, role, session rows),
+    // for a statement read on another thread. Null when the driver cannot
+    // open one (ODBC: the host's own session is the only one), or when this
+    // session holds changes another session would not see. Throws DbError.
+    virtual std::shared_ptr<Connection> openSibling() { return nullptr; }
 };
 
 }  // namespace est30::db

@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DetailPrefetch.h"
+#include "db/PrefetchCursor.h"
 #include "i18n/ModuleText.h"
 #include "db/Session.h"
 
@@ -19,6 +21,7 @@ Query::Query(Database* database) : dbName_(database->DatabaseName()), db_(databa
 Query::~Query()
 {
     Close();
+    stopDetailPrefetch();
     if (db_)
         db_->detach(this);
 }
@@ -37,7 +40,8 @@ Database* Query::database() const
 void Query::databaseGone(Database* db)
 {
     if (db_ == db) {
-        cursor_.reset();
+        Close();
+        stopDetailPrefetch();
         active_ = false;
         db_ = nullptr;
     }
@@ -48,6 +52,7 @@ void Query::databaseGone(Database* db)
 void Query::setSQL(const QStringList& lines)
 {
     Close();
+    stopDetailPrefetch();
     lines_ = lines;
     reparse();
 }
@@ -191,10 +196,111 @@ BoundStatement Query::boundStatement() const
 
 // ---------------------------------------------------------------- running
 
-void Query::execute()
+void Query::execute(bool forRows)
 {
     const BoundStatement st = boundStatement();
+    if (forRows) {
+        std::shared_ptr<DetailPrefetch> detail;
+        {
+            const std::lock_guard lock(sideMutex_);
+            detail = detailPrefetch_;
+        }
+        if (detail)
+            if (auto rows = detail->take(st)) {
+                cursor_ = std::move(rows);
+                return;
+            }
+    }
+    if (forRows && prefetch_ && unidirectional_) {
+        std::shared_ptr<Connection> side;
+        try {
+            side = database()->connection().openSibling();
+        } catch (const DbError&) {
+            side.reset();  // then it runs here, and fails here if it must
+        }
+        if (side) {
+            {
+                const std::lock_guard lock(sideMutex_);
+                side_ = side;
+            }
+            try {
+                auto c = std::make_unique<PrefetchCursor>(side, st, &progress_);
+                prefetchCursor_ = c.get();
+                cursor_ = std::move(c);
+            } catch (...) {
+                const std::lock_guard lock(sideMutex_);
+                side_.reset();
+                throw;
+            }
+            return;
+        }
+    }
     cursor_ = database()->connection().execute(st);
+}
+
+bool Query::prefetching() const
+{
+    return prefetchCursor_ != nullptr;
+}
+
+bool Query::feedDetail(Query& detail, const QString& keyField, const QString& keyParam,
+                       std::function<Value(const Value&)> toKey)
+{
+    detail.stopDetailPrefetch();
+    if (!prefetchCursor_ || &detail == this)
+        return false;
+    const int column = fieldIndex(keyField);
+    if (column < 0)
+        return false;
+    // The detail's statement as it will be opened, the key left open.
+    BoundStatement st;
+    st.sql = detail.parsed_.text;
+    std::vector<size_t> keySlots;
+    for (const QString& name : std::as_const(detail.parsed_.occurrences)) {
+        if (name.compare(keyParam, Qt::CaseInsensitive) == 0) {
+            keySlots.push_back(st.values.size());
+            st.values.emplace_back();
+            continue;
+        }
+        const Param& p = detail.ParamByName(name);
+        if (!p.bound)
+            return false;
+        st.values.push_back(p.value);
+    }
+    if (keySlots.empty())
+        return false;
+    std::shared_ptr<Connection> session;
+    try {
+        session = detail.database()->connection().openSibling();
+    } catch (const DbError&) {
+        return false;
+    }
+    if (!session)
+        return false;
+    auto prefetch = std::make_shared<DetailPrefetch>(session, st, keySlots);
+    // The current row's key first; the reading thread sends the rest.
+    if (!eof_) {
+        Value key;
+        try {
+            key = toKey ? toKey(current(column)) : current(column);
+        } catch (...) {
+        }
+        prefetch->push(key);
+    }
+    prefetchCursor_->feed(column, std::move(toKey), prefetch);
+    const std::lock_guard lock(detail.sideMutex_);
+    detail.detailPrefetch_ = std::move(prefetch);
+    return true;
+}
+
+void Query::stopDetailPrefetch()
+{
+    std::shared_ptr<DetailPrefetch> gone;
+    {
+        const std::lock_guard lock(sideMutex_);
+        gone = std::move(detailPrefetch_);
+    }
+    // Its thread is stopped here, outside the lock.
 }
 
 void Query::interrupt()
@@ -202,10 +308,16 @@ void Query::interrupt()
     if (Database* db = db_)
         if (Connection* c = db->liveConnection())
             c->interrupt();
+    const std::lock_guard lock(sideMutex_);
+    if (side_)
+        side_->interrupt();
+    if (detailPrefetch_)
+        detailPrefetch_->interrupt();
 }
 
 bool Query::setProgressHandler(std::function<bool()> handler)
 {
+    progress_ = handler;
     if (!handler) {
         // Unhooking never logs on.
         if (Database* db = db_)
@@ -219,7 +331,7 @@ bool Query::setProgressHandler(std::function<bool()> handler)
 void Query::Open()
 {
     Close();
-    execute();
+    execute(true);
     columns_.clear();
     for (int i = 0; i < cursor_->columnCount(); ++i)
         columns_.push_back(cursor_->column(i));
@@ -242,14 +354,19 @@ void Query::Open()
 void Query::ExecSQL()
 {
     Close();
-    execute();
+    execute(false);
     rowsAffected_ = cursor_->rowsAffected();
     cursor_.reset();
 }
 
 void Query::Close()
 {
+    prefetchCursor_ = nullptr;
     cursor_.reset();
+    {
+        const std::lock_guard lock(sideMutex_);
+        side_.reset();
+    }
     rows_.clear();
     columns_.clear();
     active_ = false;
@@ -267,14 +384,12 @@ bool Query::fetchOne()
         exhausted_ = true;
         return false;
     }
-    std::vector<Value> row;
-    row.reserve(columns_.size());
-    for (int i = 0; i < FieldCount(); ++i)
-        row.push_back(cursor_->value(i));
     if (unidirectional_ && !rows_.empty()) {
-        rows_[0] = std::move(row);
+        cursor_->takeRow(rows_[0]);  // the row's storage serves the next one
         ++base_;
     } else {
+        std::vector<Value> row;
+        cursor_->takeRow(row);
         rows_.push_back(std::move(row));
     }
     return true;

@@ -10,11 +10,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace est30::db {
 
 class Database;
+class DetailPrefetch;
+class PrefetchCursor;
 class Query;
 
 struct Param {
@@ -100,6 +103,31 @@ public:
     void setUnidirectional(bool on) { unidirectional_ = on; }
     bool unidirectional() const { return unidirectional_; }
 
+    // A forward-only query read to its end (a report to a file): Open()
+    // runs the statement on a thread of its own, over another session of
+    // the same database, and the rows come from there a few hundred ahead.
+    // Same rows, same failures at the same row; progress and interrupt()
+    // reach it. Where the driver cannot open another session (ODBC, or
+    // changes not yet committed here) the statement runs here as before.
+    // Not for a query left open while the program goes on writing: the
+    // other session keeps reading the database.
+    void setPrefetch(bool on) { prefetch_ = on; }
+    bool prefetch() const { return prefetch_; }
+    // The open statement is read on another thread.
+    bool prefetching() const;
+
+    // While this query is read ahead (prefetching()), runs `detail`'s
+    // statement for its current row and every later one, with the
+    // parameter keyParam bound to toKey(the row's keyField), on a thread
+    // and a session of their own, a few hundred rows ahead. detail.Open()
+    // takes such a result when its statement and values are the same; any
+    // other statement runs as before. detail's other parameters keep the
+    // values they have now. False when nothing is prefetched.
+    bool feedDetail(Query& detail, const QString& keyField, const QString& keyParam,
+                    std::function<Value(const Value&)> toKey = {});
+    // Ends what feedDetail() started for this query.
+    void stopDetailPrefetch();
+
     // --- navigation
     bool IsEmpty() const;
     bool Eof() const { return eof_; }
@@ -134,7 +162,7 @@ private:
     void reparse();
     Param& param(const QString& name);
     BoundStatement boundStatement() const;
-    void execute();
+    void execute(bool forRows);
     bool fetchOne();
 
     QString dbName_;
@@ -152,7 +180,14 @@ private:
     bool eof_ = true;
     bool exhausted_ = true;
     bool unidirectional_ = false;
+    bool prefetch_ = false;
     int64_t rowsAffected_ = 0;
+    std::function<bool()> progress_;
+    PrefetchCursor* prefetchCursor_ = nullptr;  // cursor_, when it is one
+    // Reached by interrupt() from other threads.
+    mutable std::mutex sideMutex_;
+    std::shared_ptr<Connection> side_;
+    std::shared_ptr<DetailPrefetch> detailPrefetch_;
 };
 
 }  // namespace est30::db

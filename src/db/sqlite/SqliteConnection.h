@@ -27,6 +27,7 @@ public:
     void interrupt() override;
     QString databaseFile() const override { return path_; }
     void setAutoCommit(bool on) override;
+    std::shared_ptr<Connection> openSibling() override;  // SqliteSibling.cpp
 
     SessionState& state() { return state_; }
     sqlite3* handle() const { return db_; }

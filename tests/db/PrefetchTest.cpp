@@ -1,0 +1,343 @@
+// A statement read ahead on a thread and a session of its own, and a
+// detail statement run ahead for each of its rows: the same rows, the same
+// session, the same failures at the same row as the statement read where it
+// is opened; cancel and early ends that neither hang nor crash.
+#include "TestDatabase.h"
+
+#include "db/DbError.h"
+#include "db/PrefetchCursor.h"
+#include "db/Query.h"
+#include "db/sqlite/SqliteConnection.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+using est30::db::DbError;
+using est30::db::Query;
+using est30::db::Value;
+using est30::testing::TestDatabase;
+
+namespace {
+
+constexpr int kBlock = static_cast<int>(est30::db::PrefetchCursor::kBlockRows);
+
+// KRELO.T with ids 1..n; D holds a date, or the text 'nope' at badRow.
+void fill(TestDatabase& db, int n, int badRow = 0)
+{
+    sqlite3* raw = dynamic_cast<est30::db::sqlite::SqliteConnection&>(db.connection()).handle();
+    const QString sql = QStringLiteral(
+                            "CREATE TABLE IF NOT EXISTS KRELO__T (ID INTEGER PRIMARY KEY, GRUPO INTEGER, S VARCHAR2(40), D DATE);"
+                            "DELETE FROM KRELO__T;"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO KRELO__T SELECT i, i %% 7, 'linha ' || i, CASE WHEN i = %2 THEN 'nope' ELSE 2460000.5 + i END FROM n;")
+                            .arg(n)
+                            .arg(badRow)
+                            .replace(QLatin1String("%%"), QLatin1String("%"));
+    ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+}
+
+// Every row as text, and the failure that ended the reading, if any.
+struct Reading {
+    QStringList rows;
+    QString failure;
+};
+
+Reading readAll(TestDatabase& db, const QString& sql, bool prefetch)
+{
+    Reading r;
+    Query q(&db.database());
+    q.setUnidirectional(true);
+    q.setPrefetch(prefetch);
+    q.setText(sql);
+    try {
+        q.Open();
+        EXPECT_EQ(q.prefetching(), prefetch);
+        for (; !q.Eof(); q.Next()) {
+            QStringList fields;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                fields << q.Fields(i).FieldName() + QLatin1Char('=') + q.Fields(i).AsString() + QLatin1Char(':') +
+                              est30::db::fieldTypeName(q.Fields(i).DataType());
+            r.rows << fields.join(QLatin1Char('|'));
+        }
+    } catch (const DbError& e) {
+        r.failure = e.message();
+    }
+    return r;
+}
+
+TEST(Prefetch, SameRowsAsTheStatementReadHere)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"no row", 10, "WHERE ID < 0"},
+        {"one row", 10, "WHERE ID = 3"},
+        {"one block", kBlock, ""},
+        {"one block and one row", kBlock + 1, ""},
+        {"many blocks", 10 * kBlock + 17, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fill(db, c.rows);
+        const QString sql = QStringLiteral("SELECT ID, GRUPO, S, D, ID * 1.5 METADE FROM KRELO.T %1 ORDER BY ID")
+                                .arg(QLatin1String(c.where));
+        const Reading here = readAll(db, sql, false);
+        const Reading ahead = readAll(db, sql, true);
+        EXPECT_TRUE(here.failure.isEmpty()) << here.failure.toStdString();
+        EXPECT_EQ(ahead.rows, here.rows);
+        EXPECT_EQ(ahead.failure, here.failure);
+    }
+}
+
+TEST(Prefetch, TheOtherSessionIsThisSession)
+{
+    TestDatabase db(QStringLiteral("jsilva"));
+    db.runScript(QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(7); END;"));
+    db.runScript(QStringLiteral(
+        "INSERT INTO KRELO.KRELO_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '2', 1)"));
+    const QString sql = QStringLiteral(
+        "SELECT USER U, KRELO.PKG_KRELO.GET_EMPRESA E, TO_CHAR(TO_DATE('05/06/2024', 'DD/MM/YYYY')) D, "
+        "(SELECT C_VALUE FROM KRELO.KRELO_SESSION WHERE NAME = '*BDE*LANGUAGE') L FROM DUAL");
+    const Reading here = readAll(db, sql, false);
+    ASSERT_EQ(here.rows.size(), 1);
+    EXPECT_TRUE(here.rows[0].contains("U=JSILVA")) << here.rows[0].toStdString();
+    EXPECT_TRUE(here.rows[0].contains("E=7")) << here.rows[0].toStdString();
+    EXPECT_TRUE(here.rows[0].contains("L=2")) << here.rows[0].toStdString();
+    EXPECT_EQ(readAll(db, sql, true).rows, here.rows);
+}
+
+TEST(Prefetch, AFailureComesAtTheSameRowWithTheSameMessage)
+{
+    struct Case {
+        const char* name;
+        int badRow;
+    };
+    // In the first block, in a later block, and in the statement's first row.
+    for (const Case& c : {Case{"row 5", 5}, Case{"a later block", 3 * kBlock + 9}, Case{"first row", 1}}) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fill(db, 5 * kBlock, c.badRow);
+        const QString sql = QStringLiteral(
+            "SELECT ID, KRELO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(1, 2, D) R FROM KRELO.T ORDER BY ID");
+        const Reading here = readAll(db, sql, false);
+        ASSERT_TRUE(here.failure.contains("ORA-01861")) << here.failure.toStdString();
+        ASSERT_EQ(here.rows.size(), c.badRow - 1);
+        const Reading ahead = readAll(db, sql, true);
+        EXPECT_EQ(ahead.failure, here.failure);
+        EXPECT_EQ(ahead.rows, here.rows);
+    }
+}
+
+// A statement that works long before its first row: a cross join counted.
+const char* kLongStatement =
+    "SELECT COUNT(*) N FROM KRELO.T A, KRELO.T B, KRELO.T C WHERE A.ID + B.ID + C.ID > 0";
+
+TEST(Prefetch, TheProgressHandlerRunsHereAndCancels)
+{
+    TestDatabase db;
+    fill(db, 400);
+    Query q(&db.database());
+    q.setUnidirectional(true);
+    q.setPrefetch(true);
+    q.setText(QString::fromLatin1(kLongStatement));
+    const std::thread::id here = std::this_thread::get_id();
+    int calls = 0;
+    bool sameThread = true;
+    ASSERT_TRUE(q.setProgressHandler([&] {
+        sameThread = sameThread && std::this_thread::get_id() == here;
+        return ++calls < 3;
+    }));
+    try {
+        q.Open();
+        FAIL() << "not cancelled";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("ORA-01013")) << e.message().toStdString();
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(sameThread);
+    q.setProgressHandler({});
+}
+
+TEST(Prefetch, InterruptFromAnotherThreadCancels)
+{
+    TestDatabase db;
+    fill(db, 400);
+    Query q(&db.database());
+    q.setUnidirectional(true);
+    q.setPrefetch(true);
+    q.setText(QString::fromLatin1(kLongStatement));
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        while (!stop.load()) {
+            q.interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QString failure;
+    try {
+        q.Open();
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    stop = true;
+    canceller.join();
+    EXPECT_TRUE(failure.contains("ORA-01013")) << failure.toStdString();
+}
+
+TEST(Prefetch, ClosingEarlyEndsTheReadingThread)
+{
+    TestDatabase db;
+    fill(db, 50 * kBlock);
+    for (const int read : {0, 1, 3 * kBlock}) {
+        Query q(&db.database());
+        q.setUnidirectional(true);
+        q.setPrefetch(true);
+        q.setText(QStringLiteral("SELECT ID, S FROM KRELO.T ORDER BY ID"));
+        q.Open();
+        for (int i = 0; i < read; ++i)
+            q.Next();
+        EXPECT_EQ(q.current(0).asInt64(), read + 1);
+        q.Close();
+        EXPECT_FALSE(q.prefetching());
+        // Open again, and leave it open for the destructor.
+        q.Open();
+        EXPECT_EQ(q.current(0).asInt64(), 1);
+    }
+}
+
+TEST(Prefetch, ChangesNotYetCommittedKeepTheStatementHere)
+{
+    TestDatabase db;
+    fill(db, 10);
+    sqlite3* raw = dynamic_cast<est30::db::sqlite::SqliteConnection&>(db.connection()).handle();
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN; DELETE FROM KRELO__T WHERE ID > 4;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(db.connection().openSibling(), nullptr);
+    const Reading r = readAll(db, QStringLiteral("SELECT ID FROM KRELO.T ORDER BY ID"), false);
+    Query q(&db.database());
+    q.setUnidirectional(true);
+    q.setPrefetch(true);
+    q.setText(QStringLiteral("SELECT ID FROM KRELO.T ORDER BY ID"));
+    q.Open();
+    EXPECT_FALSE(q.prefetching());
+    int n = 0;
+    for (; !q.Eof(); q.Next())
+        ++n;
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(r.rows.size(), 4);
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- details
+
+// The master's rows with, for each, the detail's rows for its key, read as
+// a report reads them: the detail opened once per master row.
+QStringList masterAndDetail(TestDatabase& db, bool prefetch, const std::function<double(double)>& keyOf,
+                            int masterRows, QString* failure)
+{
+    QStringList out;
+    Query master(&db.database());
+    master.setUnidirectional(true);
+    master.setPrefetch(prefetch);
+    master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T WHERE ID <= :N ORDER BY ID"));
+    master.bindInteger(QStringLiteral("N"), masterRows);
+    Query detail(&db.database());
+    detail.setUnidirectional(true);
+    detail.setText(QStringLiteral(
+        "SELECT ID, KRELO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(1, 2, D) R FROM KRELO.T "
+        "WHERE GRUPO = :CHAVE AND ID < :LIMITE ORDER BY ID"));
+    detail.bindInteger(QStringLiteral("LIMITE"), 60);
+    try {
+        master.Open();
+        if (prefetch) {
+            EXPECT_TRUE(master.feedDetail(detail, QStringLiteral("grupo"), QStringLiteral("chave"),
+                                          [](const Value& v) { return Value::real(v.asDouble()); }));
+        }
+        for (; !master.Eof(); master.Next()) {
+            out << QStringLiteral("M%1").arg(master.current(0).asInt64());
+            detail.Close();
+            detail.bindFloat(QStringLiteral("CHAVE"), keyOf(master.current(1).asDouble()));
+            detail.Open();
+            for (; !detail.Eof(); detail.Next())
+                out << QStringLiteral(" D%1 %2").arg(detail.current(0).asInt64()).arg(detail.current(1).asText());
+        }
+    } catch (const DbError& e) {
+        *failure = e.message();
+    }
+    return out;
+}
+
+TEST(DetailPrefetch, SameRowsAsTheDetailRunHere)
+{
+    struct Case {
+        const char* name;
+        std::function<double(double)> keyOf;
+        int masterRows;
+        int badRow;
+    };
+    const Case cases[] = {
+        {"the master's keys", [](double g) { return g; }, 3 * kBlock, 0},
+        {"other keys: run here", [](double g) { return 6 - g; }, 100, 0},
+        {"some rows' keys others", [](double g) { return g == 3 ? 4 : g; }, 2 * kBlock, 0},
+        {"a detail failing at one key", [](double g) { return g; }, 2 * kBlock, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fill(db, 4 * kBlock, c.badRow);
+        QString failureHere, failureAhead;
+        const QStringList here = masterAndDetail(db, false, c.keyOf, c.masterRows, &failureHere);
+        const QStringList ahead = masterAndDetail(db, true, c.keyOf, c.masterRows, &failureAhead);
+        EXPECT_EQ(failureAhead, failureHere);
+        EXPECT_EQ(c.badRow != 0, failureHere.contains("ORA-01861")) << failureHere.toStdString();
+        EXPECT_EQ(ahead.size(), here.size());
+        EXPECT_EQ(ahead, here);
+    }
+}
+
+TEST(DetailPrefetch, TheDetailLeftBehindEndsCleanly)
+{
+    TestDatabase db;
+    fill(db, 20 * kBlock);
+    Query master(&db.database());
+    master.setUnidirectional(true);
+    master.setPrefetch(true);
+    master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
+    Query detail(&db.database());
+    detail.setUnidirectional(true);
+    detail.setText(QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = :G"));
+    master.Open();
+    ASSERT_TRUE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
+    // Half the master read, no detail opened; then the master closes, and
+    // the detail goes on by itself.
+    for (int i = 0; i < 10 * kBlock; ++i)
+        master.Next();
+    master.Close();
+    detail.bindInteger(QStringLiteral("G"), 3);
+    detail.Open();
+    int n = 0;
+    for (; !detail.Eof(); detail.Next())
+        ++n;
+    EXPECT_EQ(n, 20 * kBlock / 7 + (20 * kBlock % 7 >= 3 ? 1 : 0));
+}
+
+TEST(DetailPrefetch, NothingIsPrefetchedWithoutAReadAhead)
+{
+    TestDatabase db;
+    fill(db, 10);
+    Query master(&db.database());
+    master.setUnidirectional(true);
+    master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
+    master.Open();
+    Query detail(&db.database());
+    detail.setText(QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = :G"));
+    EXPECT_FALSE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
+}
+
+}  // namespace
