@@ -48,9 +48,12 @@ void resetPeak()
         f.write("5");
 }
 
-void openReport(db::Query& q)
+// prefetch: the statement read on a thread of its own, as est30 report
+// --xlsx reads it; without, the bare statement on this thread.
+void openReport(db::Query& q, bool prefetch)
 {
     q.setUnidirectional(true);
+    q.setPrefetch(prefetch);
     q.setSQL(report::reportTemplateLines());
     data::HabilitaBlocosSQL(q, report::optionalBlockNames(), false);
     q.bindFloat(QStringLiteral("BLOQUEADO"), 0);
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
         // The statement alone, every field read, as the export reads them.
         const Pass read = measure([&] {
             db::Query q(&database);
-            openReport(q);
+            openReport(q, false);
             columns = q.FieldCount();
             long rows = 0;
             for (; !q.Eof(); q.Next(), ++rows)
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
         });
         const Pass exported = measure([&] {
             db::Query q(&database);
-            openReport(q);
+            openReport(q, true);
             return static_cast<long>(xlsx::writeRelatorioWorkbook(q, out, {QStringLiteral("Sheet2")}).rows);
         });
         const double writeSeconds = std::max(exported.seconds - read.seconds, 1e-9);

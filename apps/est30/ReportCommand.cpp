@@ -1,6 +1,7 @@
 #include "ReportCommand.h"
 
 #include "ReportCommandOptions.h"
+#include "ReportCsv.h"
 #include "SqlCommand.h"
 #include "data/DataModuleLibrary.h"
 #include "data/Settings.h"
@@ -237,6 +238,7 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     Query q(&database);
     q.setUnidirectional(true);
+    q.setPrefetch(true);  // read to the end: the statement goes on while the rows are written
     report::applyAssembly(q, a);
     q.Open();
     if (q.IsEmpty()) {
@@ -274,16 +276,7 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
         return 0;
     }
-    QStringList header;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        header << q.Fields(i).FieldName();
-    out << header.join(QLatin1Char(',')) << '\n';
-    for (; !q.Eof(); q.Next()) {
-        QStringList row;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            row << csvField(q.Fields(i).AsString());
-        out << row.join(QLatin1Char(',')) << '\n';
-    }
+    writeCsvRows(q, out);
     return 0;
 }
 

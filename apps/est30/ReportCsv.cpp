@@ -1,0 +1,70 @@
+#include "ReportCsv.h"
+
+#include "SqlCommand.h"
+#include "db/DateTexts.h"
+#include "db/Query.h"
+
+#include <vector>
+
+namespace est30::tool {
+
+using namespace est30::db;
+
+namespace {
+
+void appendField(QString& line, const QString& text)
+{
+    for (QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            line += csvField(text);
+            return;
+        }
+    line += text;
+}
+
+}  // namespace
+
+void writeCsvRows(Query& q, QTextStream& out)
+{
+    const int n = q.FieldCount();
+    QString line;
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            line += QLatin1Char(',');
+        line += q.Fields(i).FieldName();
+    }
+    out << line << '\n';
+    // Per column, resolved once: whether its numbers are dates (as AsString
+    // reads them), and its own memory of formatted dates.
+    std::vector<bool> isDate(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const FieldType t = q.column(i).type;
+        isDate[static_cast<size_t>(i)] = t == FieldType::Date || t == FieldType::DateTime;
+    }
+    std::vector<DateTexts> dates(static_cast<size_t>(n));
+    for (; !q.Eof(); q.Next()) {
+        line.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                line += QLatin1Char(',');
+            const Value& v = q.current(i);
+            switch (v.kind()) {
+            case Value::Kind::Null: break;
+            case Value::Kind::Text: appendField(line, v.textRef()); break;
+            case Value::Kind::DateTime: line += dates[static_cast<size_t>(i)].text(v.rawDouble()); break;
+            case Value::Kind::Float:
+            case Value::Kind::Integer:
+                if (isDate[static_cast<size_t>(i)]) {
+                    line += dates[static_cast<size_t>(i)].text(v.asDouble());
+                    break;
+                }
+                [[fallthrough]];
+            default: appendField(line, v.asText()); break;
+            }
+        }
+        line += QLatin1Char('\n');
+        out << line;
+    }
+}
+
+}  // namespace est30::tool
