@@ -225,7 +225,23 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
     lxw_worksheet* ws = rowFor(sheet, row, col);
     if (text.isEmpty())
         return;
-    std::string utf8 = text.toStdString();  // Qt writes lone surrogates as U+FFFD: valid UTF-8
+    // One buffer for every cell, encoded as QString::toUtf8() does (a lone
+    // surrogate as '?': valid UTF-8).
+    std::string& utf8 = textBuffer_;
+    utf8.clear();
+    const qsizetype n = text.size();
+    const QChar* u = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+            appendUtf8(utf8, QChar::surrogateToUcs4(c, u[i + 1].unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            utf8 += '?';
+        } else {
+            appendUtf8(utf8, c);
+        }
+    }
     if (text.size() > kMaxCellChars)
         cutToCellLimit(utf8);
     check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");

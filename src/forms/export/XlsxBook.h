@@ -99,6 +99,7 @@ private:
     lxw_format* date_ = nullptr;
     lxw_format* dateTime_ = nullptr;
     std::vector<Sheet> sheets_;
+    std::string textBuffer_;
 };
 
 }  // namespace est30::xlsx
