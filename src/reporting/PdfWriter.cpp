@@ -4,10 +4,13 @@
 #include "files/FileError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 
 namespace est30::reporting {
@@ -31,7 +34,15 @@ std::string ref(int id) { return std::to_string(id) + " 0 R"; }
 
 }  // namespace
 
-PdfWriter::PdfWriter(const QString& path, const QString& title) : title_(title), target_(path) {
+namespace {
+
+QString folderOf(const files::AtomicFile& f) { return QFileInfo(f.tempPath()).absolutePath(); }
+
+}  // namespace
+
+PdfWriter::PdfWriter(const QString& path, const QString& title, int offsetWindow)
+    : title_(title), target_(path), offsets_(folderOf(target_), target_.target()),
+      pages_(folderOf(target_), target_.target()), outline_(folderOf(target_), target_.target()) {
     file_ = target_.stream();
     buffer_.resize(1 << 20);
     std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
@@ -39,7 +50,7 @@ PdfWriter::PdfWriter(const QString& path, const QString& title) : title_(title),
     // stronger level for the few font streams.
     fast_ = libdeflate_alloc_compressor(1);
     strong_ = libdeflate_alloc_compressor(6);
-    offsets_.assign(3, 0);  // 0 unused, 1 catalog, 2 page tree
+    window_.assign(size_t(std::max(offsetWindow, 1)), 0);
     put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     worker_ = std::thread([this] { work(); });
 }
@@ -105,19 +116,34 @@ void PdfWriter::put(const char* data, size_t n) {
 }
 
 int PdfWriter::reserve() {
-    offsets_.push_back(0);
-    return static_cast<int>(offsets_.size() - 1);
+    const int id = nextId_++;
+    if (id >= windowBase_ + int(window_.size())) {
+        offsets_.writeAt(uint64_t(windowBase_) * sizeof(unsigned long long), window_.data(),
+                         window_.size() * sizeof(unsigned long long));
+        windowBase_ += int(window_.size());
+        std::fill(window_.begin(), window_.end(), 0);
+    }
+    return id;
+}
+
+void PdfWriter::setOffset(int id, unsigned long long offset) {
+    if (id <= 0 || id >= nextId_)
+        throw std::logic_error("PDF object id out of range");
+    if (id >= windowBase_)
+        window_[size_t(id - windowBase_)] = offset;
+    else  // reserved long ago (the catalog, the page tree)
+        offsets_.writeAt(uint64_t(id) * sizeof offset, &offset, sizeof offset);
 }
 
 void PdfWriter::writeObject(int id, const std::string& body) {
-    offsets_.at(static_cast<size_t>(id)) = offset_;
+    setOffset(id, offset_);
     put(std::to_string(id) + " 0 obj\n");
     put(body);
     put("\nendobj\n");
 }
 
 void PdfWriter::writeStream(int id, const std::string& dictEntries, const std::string& data, bool compress) {
-    offsets_.at(static_cast<size_t>(id)) = offset_;
+    setOffset(id, offset_);
     const char* bytes = data.data();
     size_t len = data.size();
     std::string head = std::to_string(id) + " 0 obj\n<< ";
@@ -246,51 +272,135 @@ void PdfWriter::writePage(const Page& page) {
     appendNumber(dict, h);
     dict += "] /Resources " + resourcesDict(use) + " /Contents " + ref(contents) + " >>";
     writeObject(id, dict);
-    pages_.push_back(id);
-    for (const OutlineEntry& e : page.outline)
-        outline_.push_back({e.level, e.title, id, h - mmToPt(e.y)});
+    pages_.append(&id, sizeof id);
+    ++pageObjects_;
+    for (const OutlineEntry& e : page.outline) {
+        const int32_t head[2] = {e.level, id};
+        const double y = h - mmToPt(e.y);
+        const uint32_t n = uint32_t(e.title.size());
+        outline_.append(head, sizeof head);
+        outline_.append(&y, sizeof y);
+        outline_.append(&n, sizeof n);
+        outline_.append(e.title.constData(), n * sizeof(QChar));
+        ++outlineEntries_;
+    }
 }
 
 void PdfWriter::writeOutline(int rootId) {
-    // Nodes nest by level; each remembers its parent and its children.
-    struct Node {
-        int id, parent;
-        std::vector<int> kids;  // indexes into nodes
+    // The entries come back in document order, each node's children right
+    // after it. Node i gets the id base + i; a node is written once the
+    // next entry shows its subtree and its siblings complete, so only the
+    // open path of nodes is held.
+    const int base = nextId_;
+    for (long long i = 0; i < outlineEntries_; ++i)
+        reserve();
+    struct Open {
+        int id = 0, level = -1, page = 0, parent = 0, prev = 0;
+        double yPt = 0;
+        QString title;
+        int first = 0, last = 0, kids = 0;
     };
-    std::vector<Node> nodes(outline_.size());
-    std::vector<int> top, stack;
-    for (size_t i = 0; i < outline_.size(); ++i) {
-        nodes[i].id = reserve();
-        while (!stack.empty() && outline_[size_t(stack.back())].level >= outline_[i].level)
+    Open root;
+    root.id = rootId;
+    std::vector<Open> stack;  // the open path, outermost first
+    auto kidOf = [&](Open& parent, int id) {
+        if (!parent.kids++)
+            parent.first = id;
+        parent.last = id;
+    };
+    auto write = [&](const Open& o, int next) {
+        std::string d = "<< /Title " + utf16Title(o.title) + " /Parent " + ref(o.parent);
+        if (o.prev)
+            d += " /Prev " + ref(o.prev);
+        if (next)
+            d += " /Next " + ref(next);
+        if (o.kids)
+            d += " /First " + ref(o.first) + " /Last " + ref(o.last) + " /Count -" + std::to_string(o.kids);
+        d += " /Dest [" + ref(o.page) + " /XYZ 0 ";
+        appendNumber(d, o.yPt);
+        d += " null] >>";
+        writeObject(o.id, d);
+    };
+    // Closes the nodes at or below `level`; the outermost of them is the
+    // previous sibling of the node that follows (nextId), if one does.
+    auto close = [&](int level, int nextId) {
+        int lastClosed = 0;
+        while (!stack.empty() && stack.back().level >= level) {
+            Open o = std::move(stack.back());
             stack.pop_back();
-        nodes[i].parent = stack.empty() ? -1 : stack.back();
-        (stack.empty() ? top : nodes[size_t(stack.back())].kids).push_back(int(i));
-        stack.push_back(int(i));
-    }
-    auto writeSiblings = [&](const std::vector<int>& sibs, int parentId) {
-        for (size_t k = 0; k < sibs.size(); ++k) {
-            const size_t i = size_t(sibs[k]);
-            const OutlineNode& o = outline_[i];
-            std::string d = "<< /Title " + utf16Title(o.title) + " /Parent " + ref(parentId);
-            if (k > 0)
-                d += " /Prev " + ref(nodes[size_t(sibs[k - 1])].id);
-            if (k + 1 < sibs.size())
-                d += " /Next " + ref(nodes[size_t(sibs[k + 1])].id);
-            if (!nodes[i].kids.empty())
-                d += " /First " + ref(nodes[size_t(nodes[i].kids.front())].id) + " /Last " +
-                     ref(nodes[size_t(nodes[i].kids.back())].id) + " /Count -" + std::to_string(nodes[i].kids.size());
-            d += " /Dest [" + ref(o.page) + " /XYZ 0 ";
-            appendNumber(d, o.yPt);
-            d += " null] >>";
-            writeObject(nodes[i].id, d);
+            const bool outermost = stack.empty() || stack.back().level < level;
+            write(o, outermost ? nextId : 0);
+            if (outermost)
+                lastClosed = o.id;
         }
+        return lastClosed;
     };
-    writeSiblings(top, rootId);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (!nodes[i].kids.empty())
-            writeSiblings(nodes[i].kids, nodes[i].id);
-    writeObject(rootId, "<< /Type /Outlines /First " + ref(nodes[size_t(top.front())].id) + " /Last " +
-                            ref(nodes[size_t(top.back())].id) + " /Count " + std::to_string(top.size()) + " >>");
+    outline_.rewind();
+    for (long long i = 0; i < outlineEntries_; ++i) {
+        int32_t head[2];
+        double y = 0;
+        uint32_t n = 0;
+        Open e;
+        if (!outline_.read(head, sizeof head) || !outline_.read(&y, sizeof y) || !outline_.read(&n, sizeof n))
+            throw std::runtime_error("outline scratch file cut short");
+        e.title.resize(qsizetype(n));
+        if (!outline_.read(e.title.data(), n * sizeof(QChar)))
+            throw std::runtime_error("outline scratch file cut short");
+        e.id = base + int(i);
+        e.level = head[0];
+        e.page = head[1];
+        e.yPt = y;
+        e.prev = close(e.level, e.id);
+        Open& parent = stack.empty() ? root : stack.back();
+        e.parent = parent.id;
+        kidOf(parent, e.id);
+        stack.push_back(std::move(e));
+    }
+    close(std::numeric_limits<int>::min(), 0);
+    writeObject(rootId, "<< /Type /Outlines /First " + ref(root.first) + " /Last " + ref(root.last) + " /Count " +
+                            std::to_string(root.kids) + " >>");
+}
+
+void PdfWriter::writePageTree() {
+    // As one object, its /Kids streamed from the scratch file.
+    setOffset(2, offset_);
+    put("2 0 obj\n<< /Type /Pages /Kids [");
+    pages_.rewind();
+    std::string kids;
+    int id = 0;
+    while (pages_.read(&id, sizeof id)) {
+        kids += ref(id);
+        kids += ' ';
+        if (kids.size() >= 65536) {
+            put(kids);
+            kids.clear();
+        }
+    }
+    put(kids);
+    put("] /Count " + std::to_string(pageObjects_) + " >>\nendobj\n");
+}
+
+void PdfWriter::writeXref() {
+    const unsigned long long xref = offset_;
+    const int count = nextId_;
+    put("xref\n0 " + std::to_string(count) + "\n0000000000 65535 f \n");
+    char line[24];
+    auto entry = [&](unsigned long long offset) {
+        std::snprintf(line, sizeof line, "%010llu 00000 n \n", offset);
+        put(line, 20);
+    };
+    offsets_.rewind();
+    unsigned long long offset = 0;
+    for (int id = 0; id < std::min(windowBase_, count); ++id) {
+        if (!offsets_.read(&offset, sizeof offset))
+            offset = 0;
+        if (id > 0)
+            entry(offset);
+    }
+    for (int id = std::max(windowBase_, 1); id < count; ++id)
+        entry(window_[size_t(id - windowBase_)]);
+    put("trailer\n<< /Size " + std::to_string(count) + " /Root 1 0 R /Info " + ref(count - 1) +
+        " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
 }
 
 void PdfWriter::finish() {
@@ -300,36 +410,24 @@ void PdfWriter::finish() {
     stopWorker();
     if (error_)
         std::rethrow_exception(error_);
-    if (pages_.empty()) {
+    if (pageObjects_ == 0) {
         // A document needs a page; an empty report gives one blank A4 page.
         writePage(Page());
         pageCount_ = 1;
     }
     fonts_.writeAll(*this);
-    std::string kids;
-    for (int id : pages_)
-        kids += ref(id) + " ";
-    writeObject(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>");
+    writePageTree();
     int outlineRoot = 0;
-    if (!outline_.empty()) {
+    if (outlineEntries_ > 0) {
         outlineRoot = reserve();
         writeOutline(outlineRoot);
     }
     writeObject(1, "<< /Type /Catalog /Pages 2 0 R" +
                        (outlineRoot ? " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines" : std::string()) +
                        " >>");
-    const int info = reserve();
+    const int info = reserve();  // the last object: the trailer names it
     writeObject(info, "<< /Title " + utf16Title(title_) + " /Producer (EST30) >>");
-
-    const unsigned long long xref = offset_;
-    put("xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n");
-    char line[24];
-    for (size_t i = 1; i < offsets_.size(); ++i) {
-        std::snprintf(line, sizeof line, "%010llu 00000 n \n", offsets_[i]);
-        put(line, 20);
-    }
-    put("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R /Info " + ref(info) +
-        " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    writeXref();
     file_ = nullptr;
     target_.commit();
 }

@@ -5,6 +5,7 @@
 #include "DisplayList.h"
 #include "PdfContent.h"
 #include "PdfFonts.h"
+#include "SpillFile.h"
 #include "files/AtomicFile.h"
 
 #include <QString>
@@ -25,10 +26,15 @@ namespace est30::reporting {
 
 class PdfWriter {
 public:
+    static constexpr int kOffsetWindow = 65536;
+
     // Writes into a temporary file beside path, renamed over path by
     // finish(); a failed or abandoned run leaves path as it was. Throws
     // files::FileError for a target that must not be replaced.
-    explicit PdfWriter(const QString& path, const QString& title = QStringLiteral("Report"));
+    // offsetWindow: how many object offsets stay in memory (tests make it
+    // small to cross it often).
+    explicit PdfWriter(const QString& path, const QString& title = QStringLiteral("Report"),
+                       int offsetWindow = kOffsetWindow);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
@@ -49,13 +55,10 @@ public:
     void writeStream(int id, const std::string& dictEntries, const std::string& data, bool compress);
 
 private:
-    struct OutlineNode {
-        int level;
-        QString title;
-        int page;
-        double yPt;
-    };
     void writePage(const Page& page);
+    void setOffset(int id, unsigned long long offset);
+    void writePageTree();
+    void writeXref();
     void work();
     void stopWorker();
     void put(const char* data, size_t n);
@@ -71,14 +74,22 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
     unsigned long long offset_ = 0;
-    std::vector<unsigned long long> offsets_;  // by object id; 0 = not written
+    // Where each object starts, by id (0: not written): the ids below
+    // window_'s first go to offsets_ on disk, so a document of any length
+    // keeps the same few hundred kilobytes.
+    int nextId_ = 3;  // 0 unused, 1 catalog, 2 page tree
+    int windowBase_ = 0;
+    std::vector<unsigned long long> window_;
+    SpillFile offsets_;
     libdeflate_compressor* fast_ = nullptr;
     libdeflate_compressor* strong_ = nullptr;
     std::vector<char> zbuf_;
     std::string scratch_;
     PdfFonts fonts_;
-    std::vector<int> pages_;
-    std::vector<OutlineNode> outline_;
+    SpillFile pages_;    // page object ids, in order
+    int pageObjects_ = 0;
+    SpillFile outline_;  // entries as pages bring them: level, page id, y, title
+    long long outlineEntries_ = 0;
     std::map<const DisplayGroup*, std::pair<std::shared_ptr<const DisplayGroup>, int>> forms_;
     std::map<qint64, int> images_;
     bool finished_ = false;

@@ -3,12 +3,15 @@
 #include "ReportFixtures.h"
 
 #include "reporting/PdfDevice.h"
+#include "reporting/PdfWriter.h"
+#include "reporting/ReportRun.h"
 #include "reporting/Units.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace est30::reporting;
@@ -154,6 +157,51 @@ TEST_F(PdfFile, OutlineListsTheGroupsNested) {
     }
     EXPECT_EQ(top, (QStringList{"1", "2"}));
     EXPECT_EQ(products, (QStringList{"1000", "1001", "1002", "1003"}));
+}
+
+// The outline, the page tree and the object offsets wait on disk until the
+// end, so memory stays flat however long the report: a small window of
+// offsets in memory, crossed hundreds of times here, gives the same tree,
+// pages and texts, and a clean file.
+TEST_F(PdfFile, WhatWaitsForTheEndKeepsNoMemoryAndChangesNothing) {
+    QStringList entries;  // "level title" of every outline entry the pages carry, in order
+    auto write = [&](const QString& file, int offsetWindow) {
+        LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(900, 300, 40, 7), std::make_shared<GeneratedHistory>(4));
+        PdfWriter writer(file, QStringLiteral("Lotes"), offsetWindow);
+        entries.clear();
+        ReportRun run(*lr.report, [&](PagePtr page) {
+            for (const OutlineEntry& e : page->outline)
+                entries << QStringLiteral("%1 %2").arg(e.level).arg(e.title);
+            writer.addPage(page);
+        });
+        run.runToEnd();
+        writer.finish();
+        return writer.pageCount();
+    };
+    auto outline = [](const QString& file) {
+        const ToolResult r = runTool("qpdf", {"--json", "--json-key=outlines", file});
+        return QJsonDocument::fromJson(r.out.toUtf8()).object()["outlines"].toArray();
+    };
+    const QString small = path("small-window.pdf"), large = path("large-window.pdf");
+    const int pages = write(small, 7);
+    EXPECT_EQ(write(large, PdfWriter::kOffsetWindow), pages);
+    EXPECT_GT(pages, 20);
+    expectClean(small);
+    EXPECT_EQ(pdfPageCount(small), pages);
+    EXPECT_EQ(pdfText(small, true), pdfText(large, true));
+    const QJsonArray tree = outline(small);
+    EXPECT_EQ(tree, outline(large));
+    // The tree, read depth first, is the entries in order, each at its level.
+    QStringList read;
+    std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& nodes, int depth) {
+        for (const auto& n : nodes) {
+            read << QStringLiteral("%1 %2").arg(depth).arg(n.toObject()["title"].toString());
+            walk(n.toObject()["kids"].toArray(), depth + 1);
+        }
+    };
+    walk(tree, 0);
+    EXPECT_GT(entries.size(), 100);
+    EXPECT_EQ(read, entries);
 }
 
 TEST_F(PdfFile, LayoutTextKeepsTheOrderOfBandsAndColumns) {
