@@ -160,9 +160,6 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
     header.setTipoRelatorio(tipo);
     header.exibirHistorico = historico;
     relatorio.setHeader(header);
-    if (historico)  // as est30 report --pdf --historico
-        q.feedDetail(relatorio.qHistoricoBloqueio(), QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("ID_LOTE_ENTRADA"),
-                     [](const db::Value& v) { return db::Value::real(v.asDouble()); });
     double firstPage = 0;
     const int pages = relatorio.exportPdf(pdf, [&](int page) {
         if (page == 1)

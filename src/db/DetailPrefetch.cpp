@@ -29,6 +29,15 @@ void DetailPrefetch::stopWorker()
     worker_.join();
 }
 
+void DetailPrefetch::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        broken_ = true;
+    }
+    stopWorker();
+}
+
 void DetailPrefetch::interrupt()
 {
     session_->interrupt();

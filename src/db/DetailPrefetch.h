@@ -40,6 +40,8 @@ public:
 
     // Any thread.
     void interrupt();
+    // Stops the thread; nothing more is taken from here.
+    void stop();
 
     // Past this many keys waiting, the prefetch gives up (the detail runs
     // where it is opened): memory stays bounded whatever the reader does.

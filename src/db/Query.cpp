@@ -300,7 +300,9 @@ void Query::stopDetailPrefetch()
         const std::lock_guard lock(sideMutex_);
         gone = std::move(detailPrefetch_);
     }
-    // Its thread is stopped here, outside the lock.
+    // Stopped here, outside the lock: the master may still hold it.
+    if (gone)
+        gone->stop();
 }
 
 void Query::interrupt()

@@ -43,8 +43,12 @@ public:
     int exportPdf(const QString& path, const std::function<void(int page)>& progress = {});
 
 private:
+    void feedHistory();
+
     RelatorioLayout layout_;
+    db::Query& qRelatorio_;
     std::unique_ptr<db::Query> historico_;
+    bool historyFed_ = false;
     ReportHeaderSnapshot header_;
     ServerLookups server_;
 };
