@@ -27,7 +27,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1800 -E '^package_install$' "$@"
 
 tsan=${TSAN_BUILD_DIR:-$root/build-tsan}
-tsan_targets=(reporting_pdf reporting_engine db_prefetch)
+tsan_targets=(reporting_pdf reporting_engine db_prefetch layout_pipeline)
 if [ ! -f "$tsan/build.ninja" ]; then
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEST30_TSAN=ON -DEST30_BUILD_BENCH=OFF ${CMAKE_EXTRA:-}
 fi
