@@ -333,6 +333,7 @@ bool Query::setProgressHandler(std::function<bool()> handler)
 void Query::Open()
 {
     Close();
+    ++openSerial_;
     execute(true);
     columns_.clear();
     for (int i = 0; i < cursor_->columnCount(); ++i)

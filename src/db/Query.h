@@ -97,6 +97,9 @@ public:
     void Close();
     bool Active() const { return active_; }
     int64_t RowsAffected() const { return rowsAffected_; }
+    // Changes with every Open(): what was learnt of the columns (a field's
+    // position by name) holds while it stays the same.
+    uint64_t openSerial() const { return openSerial_; }
 
     // Reads forward only and keeps just the current row (reports over a
     // million rows); First() then runs the statement again.
@@ -182,6 +185,7 @@ private:
     bool unidirectional_ = false;
     bool prefetch_ = false;
     int64_t rowsAffected_ = 0;
+    uint64_t openSerial_ = 0;
     std::function<bool()> progress_;
     PrefetchCursor* prefetchCursor_ = nullptr;  // cursor_, when it is one
     // Reached by interrupt() from other threads.

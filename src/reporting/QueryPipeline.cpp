@@ -21,6 +21,22 @@ bool QueryPipeline::eof() const { return !query_.Active() || query_.Eof(); }
 int QueryPipeline::fieldCount() const { return query_.FieldCount(); }
 
 int QueryPipeline::fieldIndex(const QString& name) const {
+    if (literalsSerial_ != query_.openSerial()) {
+        literals_.clear();
+        literalsSerial_ = query_.openSerial();
+    }
+    const bool literal = !name.isNull() && !name.data_ptr().isMutable();
+    if (literal)
+        for (const Literal& l : literals_)
+            if (l.text == name.constData() && l.size == name.size())
+                return l.index;
+    const int index = lookUp(name);
+    if (literal && literals_.size() < 64)
+        literals_.push_back({name.constData(), name.size(), index});
+    return index;
+}
+
+int QueryPipeline::lookUp(const QString& name) const {
     // The remembered position is checked against the query's current
     // columns: its statement may have changed since.
     const auto hit = indexes_.constFind(name);

@@ -5,6 +5,8 @@
 #include "Pipeline.h"
 
 #include <QHash>
+#include <cstdint>
+#include <vector>
 
 namespace est30::db { class Query; }
 
@@ -25,9 +27,22 @@ public:
     db::Value value(int index) const override;
 
 private:
+    int lookUp(const QString& name) const;
+
     db::Query& query_;
     // Report items look fields up by name on every row.
     mutable QHash<QString, int> indexes_;
+    // Names written in the code (QStringLiteral: static text, never freed)
+    // are known by their address while the query stays open: the
+    // print-time handlers ask for the same few fields on every row. (The
+    // module makes no names with QString::fromRawData, whose text could go.)
+    struct Literal {
+        const QChar* text;
+        qsizetype size;
+        int index;
+    };
+    mutable std::vector<Literal> literals_;
+    mutable uint64_t literalsSerial_ = 0;
 };
 
 }  // namespace est30::reporting
