@@ -53,4 +53,28 @@ TEST(QueryPipelineReport, RowsFromTheDatabaseReachThePdf) {
     }
 }
 
+// A field named in the code is remembered by its text's address; a
+// statement opened anew may put it elsewhere, or drop it.
+TEST(QueryPipelineFields, ANameWrittenInTheCodeFollowsTheOpenStatement) {
+    est30::testing::TestDatabase db;
+    est30::db::Query q(&db.database());
+    QueryPipeline p(q);
+    const struct {
+        const char* sql;
+        int index;
+        const char* value;
+    } cases[] = {{"SELECT 1 A, 2 B FROM DUAL", 1, "2"},
+                 {"SELECT 'x' B, 1 A FROM DUAL", 0, "x"},
+                 {"SELECT 3 C FROM DUAL", -1, ""},
+                 {"SELECT 5 A, 6 B FROM DUAL", 1, "6"}};
+    for (const auto& c : cases) {
+        q.setText(QString::fromLatin1(c.sql));
+        q.Open();
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(p.fieldIndex(QStringLiteral("B")), c.index) << c.sql;
+            EXPECT_EQ(static_cast<const Pipeline&>(p).value(QStringLiteral("B")).asText(), QString::fromLatin1(c.value)) << c.sql;
+        }
+    }
+}
+
 }  // namespace
