@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 
 using namespace est30;
 
@@ -41,6 +42,14 @@ double statusMb(const char* key)
             return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 void resetPeak()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
@@ -62,9 +71,19 @@ void openReport(db::Query& q, bool prefetch)
     q.Open();
 }
 
+// CPU seconds of this thread: on a shared machine the wall clock also
+// counts other people's work.
+double threadCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Pass {
     long rows = 0;
     double seconds = 0;
+    double mainCpu = 0;  // this thread's CPU seconds (the statement read ahead runs on another)
     double baseMb = 0, peakMb = 0;
 };
 
@@ -76,8 +95,10 @@ Pass measure(F&& f)
     resetPeak();
     QElapsedTimer t;
     t.start();
+    const double cpu = threadCpu();
     p.rows = f();
     p.seconds = t.nsecsElapsed() / 1e9;
+    p.mainCpu = threadCpu() - cpu;
     p.peakMb = statusMb("VmHWM:");
     return p;
 }
@@ -91,8 +112,9 @@ int main(int argc, char** argv)
     const bench::DemoPlants plants = bench::DemoPlants::fromArguments(args);
     server::installEmbeddedServer();
 
-    std::printf("%-9s %-9s %9s %10s %9s %9s %10s %9s %9s %9s %9s\n", "lots", "rows", "read s", "read r/s", "read MB",
-                "export s", "export r/s", "write r/s", "export MB", "file MB", "columns");
+    std::printf("load average: %s\n", qPrintable(loadAverage()));
+    std::printf("%-9s %-9s %9s %10s %9s %9s %10s %9s %9s %9s %9s %9s\n", "lots", "rows", "read s", "read r/s", "read MB",
+                "export s", "export r/s", "write r/s", "main cpu", "export MB", "file MB", "columns");
     for (const QString& n : plants.sizes) {
         const QString path = plants.plant(n);
         if (path.isEmpty())
@@ -122,15 +144,17 @@ int main(int argc, char** argv)
             return static_cast<long>(xlsx::writeRelatorioWorkbook(q, out, {QStringLiteral("Sheet2")}).rows);
         });
         const double writeSeconds = std::max(exported.seconds - read.seconds, 1e-9);
-        std::printf("%-9s %-9ld %9.2f %10.0f %9.1f %9.2f %10.0f %9.0f %9.1f %9.1f %9d\n", qPrintable(n), exported.rows,
+        std::printf("%-9s %-9ld %9.2f %10.0f %9.1f %9.2f %10.0f %9.0f %9.2f %9.1f %9.1f %9d\n", qPrintable(n), exported.rows,
                     read.seconds, read.rows / std::max(read.seconds, 1e-9), read.peakMb - read.baseMb, exported.seconds,
-                    exported.rows / std::max(exported.seconds, 1e-9), exported.rows / writeSeconds,
+                    exported.rows / std::max(exported.seconds, 1e-9), exported.rows / writeSeconds, exported.mainCpu,
                     exported.peakMb - exported.baseMb, QFileInfo(out).size() / 1048576.0, columns);
         std::fflush(stdout);
         QFile::remove(out);
         database.setHandle(nullptr);
         conn->close();
     }
-    std::printf("MB: peak resident growth during the pass; write r/s: rows over (export s - read s)\n");
+    std::printf("MB: peak resident growth during the pass; write r/s: rows over (export s - read s); main cpu: the\n"
+                "exporting thread's CPU seconds (the statement is read ahead on another thread)\n");
+    std::printf("load average: %s\n", qPrintable(loadAverage()));
     return 0;
 }
