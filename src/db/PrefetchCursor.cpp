@@ -53,6 +53,7 @@ void PrefetchCursor::stopWorker()
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    ending_ = true;
     cv_.notify_all();
     session_->interrupt();  // a statement still working towards its next row
     worker_.join();
@@ -74,8 +75,10 @@ void PrefetchCursor::waitForWorker(std::unique_lock<std::mutex>& lock, Ready rea
         const std::function<bool()> handler = *progress_;
         lock.unlock();
         const bool goOn = handler();
-        if (!goOn)
+        if (!goOn) {
+            ending_ = true;
             session_->interrupt();
+        }
         lock.lock();
         interrupted = !goOn;
     }
@@ -91,6 +94,8 @@ void PrefetchCursor::work(BoundStatement stmt)
 {
     std::unique_ptr<Cursor> cursor;
     try {
+        // This session is this thread's alone, its callback too.
+        session_->setProgressHandler([this] { return !ending_.load(std::memory_order_relaxed); });
         cursor = session_->execute(stmt);
         {
             std::lock_guard lock(mutex_);

@@ -81,6 +81,11 @@ private:
     bool stop_ = false;
     std::exception_ptr error_;
     std::atomic<bool> readerWaiting_{false};
+    // Asked to end (stopped, or cancelled by the progress handler): the
+    // session's own callback then stops the statement, even one that had
+    // not begun when interrupt() came (the engine drops an interrupt that
+    // comes before any statement runs).
+    std::atomic<bool> ending_{false};
     std::thread worker_;
 };
 
