@@ -40,7 +40,12 @@ Database* Query::database() const
 void Query::databaseGone(Database* db)
 {
     if (db_ == db) {
-        Close();
+        prefetchCursor_ = nullptr;
+        cursor_.reset();  // a reading thread ends here
+        {
+            const std::lock_guard lock(sideMutex_);
+            side_.reset();
+        }
         stopDetailPrefetch();
         active_ = false;
         db_ = nullptr;
