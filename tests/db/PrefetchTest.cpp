@@ -212,6 +212,25 @@ TEST(Prefetch, ClosingEarlyEndsTheReadingThread)
     }
 }
 
+TEST(Prefetch, TheConnectionComponentsEndStopsTheReading)
+{
+    TestDatabase db;
+    fill(db, 20 * kBlock);
+    auto component = std::make_unique<est30::db::Database>(QStringLiteral("Outro"));
+    component->setHandle(db.sharedConnection().get());
+    Query q(component.get());
+    q.setUnidirectional(true);
+    q.setPrefetch(true);
+    q.setText(QStringLiteral("SELECT ID, S FROM KRELO.T ORDER BY ID"));
+    q.Open();
+    q.Next();
+    ASSERT_TRUE(q.prefetching());
+    component.reset();  // as LibExit ends the data module under a window's query
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(q.prefetching());
+    EXPECT_THROW(q.Open(), DbError);  // no component of that name any more
+}
+
 TEST(Prefetch, ChangesNotYetCommittedKeepTheStatementHere)
 {
     TestDatabase db;
