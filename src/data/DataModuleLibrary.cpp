@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "i18n/ModuleText.h"
 #include "db/Query.h"
+#include "db/SecretText.h"
 #include "db/Session.h"
 
 #include <QDir>
@@ -58,7 +59,12 @@ QStringList maskedParams(const QStringList& lines)
         const QString key = eq < 0 ? line : line.left(eq);
         const bool secret = key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ||
                             key.contains(QLatin1String("PWD"), Qt::CaseInsensitive);
-        out << (secret && eq >= 0 && eq + 1 < line.size() ? line.left(eq + 1) + kSenhaOculta : line);
+        if (secret && eq >= 0 && eq + 1 < line.size())
+            out << line.left(eq + 1) + kSenhaOculta;
+        else if (eq >= 0)
+            out << line.left(eq + 1) + db::withoutPasswords(line.mid(eq + 1), kSenhaOculta);  // SERVER NAME=odbc:...;PWD=...
+        else
+            out << line;
     }
     return out;
 }

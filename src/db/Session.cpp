@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/SecretText.h"
 #include "i18n/ModuleText.h"
 
 namespace est30::db {
@@ -21,7 +22,7 @@ std::shared_ptr<Connection> Session::openConnection(const QString& uri, const Co
 {
     const int colon = uri.indexOf(QLatin1Char(':'));
     if (colon <= 0)
-        throw DbError(i18n::moduleText("A conexão '%1' deve começar com sqlite: ou odbc:.").arg(uri));
+        throw DbError(i18n::moduleText("A conexão '%1' deve começar com sqlite: ou odbc:.").arg(withoutPasswords(uri)));
     const QString scheme = uri.left(colon).toLower();
     const QString target = uri.mid(colon + 1);
     // Each driver registers its scheme (the embedded one when the layer

@@ -157,6 +157,17 @@ TEST_F(ModuleFixture, NoPasswordReachesWhatTheHostCanRead)
     EXPECT_FALSE(published.contains("S3cret0Of0The0Plant")) << qPrintable(published);
     EXPECT_TRUE(published.contains("PASSWORD=" + data::kSenhaOculta)) << qPrintable(published);
 
+    // Nor a password written into the connection string of the settings.
+    const QByteArray uri = qgetenv("EST30_DB");
+    qputenv("EST30_DB", "odbc:DSN=KRELO;UID=est30;PWD={Uri;0Secret}");
+    module.reset();
+    module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    qputenv("EST30_DB", uri);
+    const QString withUri = qApp->property("est30_parameters").toString();
+    EXPECT_FALSE(withUri.contains("0Secret")) << qPrintable(withUri);
+    EXPECT_TRUE(withUri.contains("SERVER NAME=odbc:DSN=KRELO;UID=est30;PWD=" + data::kSenhaOculta)) << qPrintable(withUri);
+
     // A host that writes a password among its own rows: kept for the
     // module's use, never published.
     t::writeSessionRows(db.database(), {{"*BDE*PASSWORD", QString("Host0Secret"), 1}, {"*BDE*LANGUAGE", QString("2"), 2}});

@@ -1,5 +1,7 @@
 #include "db/odbc/ConnectionString.h"
 
+#include "db/SecretText.h"
+
 #include <QStringList>
 
 namespace est30::db::odbc {
@@ -109,16 +111,7 @@ QString withCredentials(const QString& connectionString, const ConnectOptions& o
 
 QString redacted(const QString& connectionString)
 {
-    QStringList parts;
-    for (const Attribute& a : parse(connectionString)) {
-        if (isPasswordKey(a.key))
-            parts << a.key + QStringLiteral("=***");
-        else if (a.raw.isNull())
-            parts << a.key;
-        else
-            parts << a.key + QLatin1Char('=') + a.raw;
-    }
-    return parts.join(QLatin1Char(';'));
+    return withoutPasswords(connectionString);
 }
 
 QString dataSourceName(const QString& connectionString)

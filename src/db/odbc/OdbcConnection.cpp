@@ -1,6 +1,7 @@
 #include "db/odbc/OdbcConnection.h"
 
 #include "db/odbc/ConnectionString.h"
+#include "db/SecretText.h"
 #include "db/odbc/OdbcCursor.h"
 #include "db/odbc/OdbcDiagnostics.h"
 #include "db/odbc/OdbcParameters.h"
@@ -51,7 +52,11 @@ std::vector<SQLWCHAR> wide(const QString& s)
                    .arg(source, server);
     else
         text = QStringLiteral("Cannot connect to ODBC data source '%1': %2").arg(source, server.isEmpty() ? QStringLiteral("no reason given") : server);
-    throw DbError(withoutSecret(text, password), diags.isEmpty() ? 0 : diags.first().native);
+    // The string's own password too: a driver may echo it, or a DSN it names.
+    text = withoutSecret(withoutPasswords(text), password);
+    for (const QString& own : passwordsIn(connectionString))
+        text = withoutSecret(text, own);
+    throw DbError(text, diags.isEmpty() ? 0 : diags.first().native);
 }
 
 }  // namespace

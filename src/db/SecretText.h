@@ -1,0 +1,16 @@
+#pragma once
+// Connection texts that people or the host may read (messages, the published
+// parameter list): the value of every PWD or PASSWORD attribute is hidden,
+// whatever else the text holds, e.g. "odbc:DSN=KRELO;UID=x;PWD=tiger".
+#include <QString>
+#include <QStringList>
+
+namespace est30::db {
+
+// The text with each PWD/PASSWORD value (braced or up to the next ';')
+// replaced by mask; keys and everything else kept as written.
+QString withoutPasswords(const QString& text, const QString& mask = QStringLiteral("***"));
+// Those values themselves, braces removed, for scrubbing a driver's echo.
+QStringList passwordsIn(const QString& text);
+
+}  // namespace est30::db
