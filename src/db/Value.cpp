@@ -4,6 +4,7 @@
 
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 
 namespace est30::db {
 
@@ -138,10 +139,19 @@ double Value::asJulianDay() const
     case Kind::DateTime: return real_;
     case Kind::Text: {
         const QString t = text_.trimmed();
-        for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-            const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
-            if (dt.isValid())
-                return toJulianDay(dt);
+        // Date and time read apart: a wall-clock reading never passes
+        // through the local time zone, where a summer-time gap has no 00:30.
+        const qsizetype space = t.indexOf(QLatin1Char(' '));
+        const QString dayText = space < 0 ? t : t.left(space);
+        for (const char* fmt : {"dd/MM/yyyy", "yyyy-MM-dd"}) {
+            const QDate d = QDate::fromString(dayText, QString::fromLatin1(fmt));
+            if (!d.isValid())
+                continue;
+            if (space < 0)
+                return toJulianDay(d);
+            const QTime time = QTime::fromString(t.mid(space + 1), QStringLiteral("HH:mm:ss"));
+            if (time.isValid())
+                return toJulianDay(d) + (time.hour() * 3600 + time.minute() * 60 + time.second()) / 86400.0;
         }
         throw DbError(QStringLiteral("'%1' is not a valid date").arg(t));
     }
@@ -231,17 +241,25 @@ QDateTime fromJulianDay(double jd)
     QDate date;
     QTime time;
     splitJulianDay(jd, date, time);
-    return QDateTime(date, time);
+    // A DATE is a wall-clock reading with no zone: in local time a reading
+    // inside a summer-time gap (01:30 on Lisbon's last Sunday of March)
+    // would be invalid or moved.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString formatDateTime(double jd)
 {
-    if (!isOracleDate(jd))
+    QDate d;
+    QTime t;
+    splitJulianDay(jd, d, t);
+    if (!d.isValid())
         return {};
-    const QDateTime dt = fromJulianDay(jd);
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    char text[24];
+    const int n = t == QTime(0, 0)
+                      ? std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day(), d.month(), d.year())
+                      : std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(), d.year(),
+                                      t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text, n);
 }
 
 QString formatNumber(double v)

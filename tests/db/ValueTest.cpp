@@ -2,18 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 using namespace est30::db;
 
 TEST(Value, DatesRoundTripThroughJulianDays)
 {
-    const QDateTime t(QDate(2024, 12, 13), QTime(23, 59, 59));
+    const QDateTime t(QDate(2024, 12, 13), QTime(23, 59, 59), Qt::UTC);
     const double jd = toJulianDay(t);
     EXPECT_EQ(fromJulianDay(jd), t);
     EXPECT_DOUBLE_EQ(toJulianDay(QDate(2000, 1, 1)), 2451544.5);  // SQLite's julianday('2000-01-01')
     EXPECT_EQ(formatDateTime(toJulianDay(QDate(2024, 3, 1))), "01/03/2024");
     EXPECT_EQ(formatDateTime(jd), "13/12/2024 23:59:59");
+}
+
+// A plant's clock in a zone whose summer time skips an hour: a DATE is a
+// wall-clock reading, shown and read back as written whatever the zone.
+TEST(Value, ReadingsInsideASummerTimeGapKeepTheirTime)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const struct {
+        const char* zone;
+        QDate day;
+        QTime time;
+        const char* text;
+    } cases[] = {
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 30, 0), "04/11/2018 00:30:00"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), QTime(0, 0, 0), "04/11/2018"},
+        {"Europe/Lisbon", QDate(2024, 3, 31), QTime(1, 30, 15), "31/03/2024 01:30:15"},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const double jd = toJulianDay(c.day) + (c.time.hour() * 3600 + c.time.minute() * 60 + c.time.second()) / 86400.0;
+        EXPECT_EQ(formatDateTime(jd), QString::fromLatin1(c.text)) << c.zone;
+        EXPECT_EQ(fromJulianDay(jd).time(), c.time) << c.zone;
+        EXPECT_EQ(fromJulianDay(jd).date(), c.day) << c.zone;
+        EXPECT_DOUBLE_EQ(Value::text(QString::fromLatin1(c.text)).asJulianDay(), jd) << c.zone;
+    }
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
 }
 
 TEST(Value, NumbersReadAsTheModuleShowsThem)

@@ -1,8 +1,11 @@
 #include "db/odbc/ConnectionString.h"
 #include "db/odbc/OdbcCursor.h"
 #include "db/odbc/OdbcDiagnostics.h"
+#include "db/odbc/OdbcParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace est30::db;
 using namespace est30::db::odbc;
@@ -102,6 +105,30 @@ TEST(OdbcColumnTypes, ServerTypesMapToTheLayersFieldTypes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fieldTypeFor(c.sqlType, c.scale), c.expected) << "SQL type " << c.sqlType << " scale " << c.scale;
+}
+
+// A server DATE inside the local zone's summer-time gap (01:30 on Lisbon's
+// last Sunday of March) is bound and read back as the server wrote it.
+TEST(OdbcTimestamps, AReadingInsideTheLocalSummerTimeGapIsKept)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    qputenv("TZ", "Europe/Lisbon");
+    tzset();
+    const SQL_TIMESTAMP_STRUCT gap{2024, 3, 31, 1, 30, 15, 0};
+    const double jd = fromTimestamp(gap);
+    EXPECT_EQ(formatDateTime(jd), QStringLiteral("31/03/2024 01:30:15"));
+    const SQL_TIMESTAMP_STRUCT back = toTimestamp(jd);
+    EXPECT_EQ(back.year, 2024);
+    EXPECT_EQ(back.month, 3);
+    EXPECT_EQ(back.day, 31);
+    EXPECT_EQ(back.hour, 1);
+    EXPECT_EQ(back.minute, 30);
+    EXPECT_EQ(back.second, 15);
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
 }
 
 }  // namespace

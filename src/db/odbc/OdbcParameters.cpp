@@ -24,7 +24,7 @@ double fromTimestamp(const SQL_TIMESTAMP_STRUCT& ts)
 {
     const QDate d(ts.year, ts.month, ts.day);
     const QTime t(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u));
-    return toJulianDay(QDateTime(d, t));
+    return toJulianDay(QDateTime(d, t, Qt::UTC));  // the server's wall clock, never a local zone's gap
 }
 
 OdbcParameters::OdbcParameters(const std::vector<Value>& values)
