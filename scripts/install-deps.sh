@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libharfbuzz-dev libdeflate-dev
   poppler-utils qpdf fonts-liberation
+  tzdata  # the summer-time date tests set TZ to real zones
   lintian  # the package check: scripts/package.sh, tests/package
 )
 missing=()

@@ -1,5 +1,7 @@
 #include "db/Value.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +24,9 @@ TEST(Value, DatesRoundTripThroughJulianDays)
 // wall-clock reading, shown and read back as written whatever the zone.
 TEST(Value, ReadingsInsideASummerTimeGapKeepTheirTime)
 {
+    for (const char* zone : {"America/Sao_Paulo", "Europe/Lisbon"})
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+            GTEST_SKIP() << "no time-zone data for " << zone << " (package tzdata)";
     const QByteArray zoneBefore = qgetenv("TZ");
     const struct {
         const char* zone;

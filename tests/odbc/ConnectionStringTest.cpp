@@ -3,6 +3,7 @@
 #include "db/odbc/OdbcDiagnostics.h"
 #include "db/odbc/OdbcParameters.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -111,6 +112,8 @@ TEST(OdbcColumnTypes, ServerTypesMapToTheLayersFieldTypes)
 // last Sunday of March) is bound and read back as the server wrote it.
 TEST(OdbcTimestamps, AReadingInsideTheLocalSummerTimeGapIsKept)
 {
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Lisbon")))
+        GTEST_SKIP() << "no time-zone data for Europe/Lisbon (package tzdata)";
     const QByteArray zoneBefore = qgetenv("TZ");
     qputenv("TZ", "Europe/Lisbon");
     tzset();
