@@ -1,7 +1,5 @@
 #include "db/SecretText.h"
 
-#include <QRegularExpression>
-
 namespace est30::db {
 
 namespace {
@@ -11,20 +9,43 @@ struct Span {
     qsizetype end;    // one past its last
 };
 
+// Where a PWD or PASSWORD key starting at i ends with its '=' (and the
+// spaces after it); -1 when none starts there. Plain scanning: the host is
+// checked under valgrind, which cannot follow a regular expression's JIT.
+qsizetype afterKey(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    if (i > 0) {
+        const QChar before = text[i - 1];
+        if (before != QLatin1Char(';') && before != QLatin1Char(':') && !before.isSpace())
+            return -1;
+    }
+    for (QLatin1StringView key : {QLatin1StringView("PASSWORD"), QLatin1StringView("PWD")}) {
+        if (QStringView(text).mid(i, key.size()).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype j = i + key.size();
+        while (j < n && text[j].isSpace())
+            ++j;
+        if (j >= n || text[j] != QLatin1Char('='))
+            return -1;
+        ++j;
+        while (j < n && text[j].isSpace())
+            ++j;
+        return j;
+    }
+    return -1;
+}
+
 // Where each password value lies. A key counts at the start of the text or
 // of an attribute (after ';', ':' or a space), so "MYPWD=" is not one.
 QList<Span> passwordSpans(const QString& text)
 {
-    static const QRegularExpression key(QStringLiteral("(?:^|[;:\\s])(?:PWD|PASSWORD)\\s*=\\s*"),
-                                        QRegularExpression::CaseInsensitiveOption);
     QList<Span> spans;
-    qsizetype from = 0;
     const qsizetype n = text.size();
-    for (;;) {
-        const QRegularExpressionMatch m = key.match(text, from);
-        if (!m.hasMatch())
-            break;
-        const qsizetype begin = m.capturedEnd();
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype begin = afterKey(text, i);
+        if (begin < 0)
+            continue;
         qsizetype end = begin;
         if (end < n && text[end] == QLatin1Char('{')) {
             // Braced: '}}' stands for one '}'.
@@ -45,9 +66,7 @@ QList<Span> passwordSpans(const QString& text)
                 ++end;
         }
         spans.append({begin, end});
-        from = end > begin ? end : begin + 1;
-        if (from >= n)
-            break;
+        i = end > begin ? end - 1 : begin - 1;  // the loop steps past the value
     }
     return spans;
 }
