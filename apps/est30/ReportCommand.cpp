@@ -3,6 +3,7 @@
 #include "ReportCommandOptions.h"
 #include "ReportCsv.h"
 #include "SqlCommand.h"
+#include "ToolOutput.h"
 #include "data/DataModuleLibrary.h"
 #include "data/Settings.h"
 #include "db/Database.h"
@@ -276,7 +277,12 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
         return 0;
     }
-    writeCsvRows(q, out);
+    try {
+        writeCsvRows(q, out);
+    } catch (const OutputError& e) {
+        err << "est30 report: " << QString::fromStdString(e.what()) << '\n';
+        return 4;
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ReportCsv.h"
 
 #include "SqlCommand.h"
+#include "ToolOutput.h"
 #include "db/DateTexts.h"
 #include "db/Query.h"
 
@@ -42,6 +43,7 @@ void writeCsvRows(Query& q, QTextStream& out)
         isDate[static_cast<size_t>(i)] = t == FieldType::Date || t == FieldType::DateTime;
     }
     std::vector<DateTexts> dates(static_cast<size_t>(n));
+    uint64_t rows = 0;
     for (; !q.Eof(); q.Next()) {
         line.clear();
         for (int i = 0; i < n; ++i) {
@@ -64,7 +66,10 @@ void writeCsvRows(Query& q, QTextStream& out)
         }
         line += QLatin1Char('\n');
         out << line;
+        if ((++rows & 4095) == 0)
+            checkOutput(out, false);  // a full disk ends the run, not after a million more rows
     }
+    checkOutput(out, true);
 }
 
 }  // namespace est30::tool

@@ -1,6 +1,7 @@
 #include "SqlCommand.h"
 
 #include "ScriptSplitter.h"
+#include "ToolOutput.h"
 #include "data/Settings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -47,6 +48,7 @@ static void printRows(Query& q, QTextStream& out)
         header << csvField(q.Fields(i).FieldName());
     out << header.join(QLatin1Char(',')) << '\n';
     QString line;
+    uint64_t rows = 0;
     for (; !q.Eof(); q.Next()) {
         line.clear();
         for (int i = 0; i < q.FieldCount(); ++i) {
@@ -57,6 +59,8 @@ static void printRows(Query& q, QTextStream& out)
             line += v.kind() == Value::Kind::Blob ? QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size()) : csvField(f.AsString());
         }
         out << line << '\n';
+        if ((++rows & 4095) == 0)
+            checkOutput(out, false);
     }
 }
 
@@ -155,6 +159,8 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             throw DbError(QStringLiteral("statement %1 (line %2): %3").arg(i + 1).arg(statements[i].line).arg(e.message()), e.code());
         }
     }
+    // Rows that could not be written fail the script: nothing is committed.
+    checkOutput(out, true);
     // A successful script keeps what is left, as Oracle's command-line client does on exit.
     run(QStringLiteral("COMMIT"));
     (void)err;

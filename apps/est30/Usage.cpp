@@ -56,7 +56,8 @@ stdout as CSV with a header row (dates dd/mm/yyyy[ hh:nn:ss], numbers with
   -f, --file FILE      read the script from FILE ('-' reads stdin)
   STATEMENT            the script itself, as the remaining arguments
 
-Exit status: 0 done, 1 a failure (the server's message on stderr).
+Exit status: 0 done, 1 a failure (the server's message on stderr), rows
+that could not be written to stdout included; then nothing is committed.
 )usage";
 
 const char* const kReport = R"usage(usage: est30 report --db DB [--user NAME] [--locale NAME] [criteria] (--pdf FILE | --xlsx FILE | --csv | --sql)
@@ -95,10 +96,10 @@ Codes are whole numbers in digits only; an empty value is an empty box.
 
 Exit status: 0 written, 1 a server or other failure, 2 criteria the window
 would refuse, a wrong option or no database user (the message on stderr),
-3 "Não existe dados
-para ser impresso!", 4 the PDF or the workbook could not be written, or its
-target may not be replaced (not a regular file, read-only, the open
-database); an existing file is left as it was.
+3 "Não existe dados para ser impresso!", 4 the PDF, the workbook or the
+--csv rows could not be written, or its target may not be replaced (not a
+regular file, read-only, the open database); an existing file is left as
+it was.
 )usage";
 
 }  // namespace

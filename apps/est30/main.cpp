@@ -3,6 +3,7 @@
 #include "DemoDbCommand.h"
 #include "ReportCommand.h"
 #include "SqlCommand.h"
+#include "ToolOutput.h"
 #include "Usage.h"
 #include "db/DbError.h"
 #include "db/odbc/OdbcDriver.h"
@@ -47,13 +48,20 @@ int main(int argc, char** argv)
     est30::server::installEmbeddedServer();
     est30::db::odbc::registerOdbcDriver();
     try {
+        int status = 2;  // stays so only if commandUsage() knew a command not run here
         if (command == QLatin1String("sql"))
-            return est30::tool::runSqlCommand(args, out, err);
-        if (command == QLatin1String("report"))
-            return est30::tool::runReportCommand(args, out, err);
-        if (command == QLatin1String("demo-db"))
-            return est30::tool::runDemoDbCommand(args, out, err);
-        return 2;  // not reached: commandUsage() knows exactly these commands
+            status = est30::tool::runSqlCommand(args, out, err);
+        else if (command == QLatin1String("report"))
+            status = est30::tool::runReportCommand(args, out, err);
+        else if (command == QLatin1String("demo-db"))
+            status = est30::tool::runDemoDbCommand(args, out, err);
+        // What the command wrote last must reach its file too.
+        if (status == 0)
+            est30::tool::checkOutput(out, true);
+        return status;
+    } catch (const est30::tool::OutputError& e) {
+        err << "est30" << (command == QLatin1String("report") ? " report" : "") << ": " << e.what() << '\n';
+        return command == QLatin1String("report") ? 4 : 1;
     } catch (const est30::db::DbError& e) {
         out.flush();
         err << "est30: " << e.message() << '\n';

@@ -144,4 +144,30 @@ TEST_F(ToolRuns, AKilledRunLeavesTheEarlierFileAndTheNextRunCleansUp)
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
 
+// Rows sent to standard output that cannot be written (a redirect to a full
+// disk) fail the run with the reason; a script whose rows were lost commits
+// nothing.
+TEST_F(ToolRuns, RowsThatCannotBeWrittenFailTheRun)
+{
+    const QString pallets = "SELECT COUNT(*) FROM KRELO_PCP.PALLET";
+    const QByteArray before = spawn(kEst30, {"sql", "--db", plant, pallets}).out;
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        const char* prefix;
+    } runs[] = {
+        {"report --csv", {"report", "--db", plant, "--tipo", "desbloqueados", "--csv"}, 4, "est30 report: "},
+        {"sql", {"sql", "--db", plant, "INSERT INTO KRELO_PCP.PALLET (ID_PALLET) VALUES (-7); SELECT * FROM KRELO_PCP.PALLET"},
+         1, "est30: "},
+    };
+    for (const auto& run : runs) {
+        const Spawned r = spawn("bash", QStringList{"-c", "exec \"$0\" \"$@\" > /dev/full", kEst30} + run.args);
+        EXPECT_EQ(r.exitCode, run.status) << run.name << r.err.constData();
+        EXPECT_TRUE(r.err.startsWith(run.prefix)) << run.name << r.err.constData();
+        EXPECT_TRUE(r.err.contains("cannot write the output: No space left on device")) << run.name << r.err.constData();
+    }
+    EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, pallets}).out, before);
+}
+
 }  // namespace
