@@ -3,11 +3,15 @@
 #include "PagePainter.h"
 #include "ReportRun.h"
 #include "Units.h"
+#include "files/AtomicFile.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace est30::reporting {
@@ -22,7 +26,36 @@ void setUpPrinter(QPrinter& printer, const ReportDefinition& report) {
     printer.setDocName(report.printJobName);
 }
 
+namespace {
+
+// A PDF that Qt finished writing ends with its trailer; a full disk cuts it.
+bool endsLikeAPdf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16 || !f.seek(f.size() - 16))
+        return false;
+    return f.read(16).trimmed().endsWith("%%EOF");
+}
+
+}  // namespace
+
 int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int toPage) {
+    // Printing to a file (the print dialog's "Print to File"): written beside
+    // the target and renamed over it only when complete, as every file the
+    // module writes; a refused target throws before anything is printed.
+    const QString target = printer.outputFileName();
+    std::unique_ptr<files::AtomicFile> file;
+    if (!target.isEmpty()) {
+        file = std::make_unique<files::AtomicFile>(target);
+        printer.setOutputFileName(file->tempPath());
+    }
+    struct KeepName {
+        QPrinter& printer;
+        QString name;
+        ~KeepName() {
+            if (!name.isEmpty())
+                printer.setOutputFileName(name);
+        }
+    } keepName{printer, target};
     QPainter painter;
     int printed = 0;
     bool stop = false;
@@ -48,8 +81,15 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
     run.start();
     while (!stop && run.step()) {
     }
-    if (painter.isActive())
-        painter.end();
+    const bool ended = !painter.isActive() || painter.end();
+    if (file) {
+        if (printed == 0)
+            file->discard();  // nothing printed: the target stays as it was
+        else if (!ended || (printer.outputFormat() == QPrinter::PdfFormat && !endsLikeAPdf(file->tempPath())))
+            file->failWith(EIO);  // Qt does not say why; a cut file most likely means a full disk
+        else
+            file->commit();
+    }
     return printed;
 }
 

@@ -11,11 +11,14 @@
 #include "files/FileError.h"
 #include "forms/export/XlsxBook.h"
 #include "reporting/PdfDevice.h"
+#include "reporting/PrinterDevice.h"
 #include "reporting/QueryPipeline.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -54,6 +57,27 @@ QStringList leftovers(const QString& folder)
     return QDir(folder).entryList({".est30-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// The printer device needs a GUI application; the others do not.
+void guiApplication()
+{
+    static int argc = 1;
+    static char name[] = "files_targets";
+    static char* argv[] = {name, nullptr};
+    if (!qApp)
+        new QApplication(argc, argv);
+}
+
+// The print dialog's "Print to File": the printer itself writes the PDF.
+int printToFile(reporting::ReportDefinition& report, const QString& path)
+{
+    guiApplication();
+    QPrinter printer(QPrinter::HighResolution);
+    reporting::setUpPrinter(printer, report);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return reporting::printReport(report, printer);
+}
+
 struct Writer {
     const char* name;
     std::function<void(const QString&)> write;
@@ -75,6 +99,12 @@ const Writer kWriters[] = {
          book.close();
      },
      "PK"},
+    {"printer",
+     [](const QString& path) {
+         auto r = simpleReport(rows({"T"}, {{txt("uma linha")}}), "T");
+         printToFile(*r, path);
+     },
+     "%PDF-"},
     {"atomic",
      [](const QString& path) {
          files::AtomicFile f(path);
@@ -228,6 +258,12 @@ TEST(PdfRun, ADatabaseErrorInTheMiddleLeavesTheEarlierFile)
     int pages = 0;
     EXPECT_THROW(reporting::exportPdf(*r, target, [&](int) { ++pages; }), std::exception);
     EXPECT_GT(pages, 2);
+    EXPECT_EQ(contents(target), kEarlier);
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+
+    // The same through the printer printing to that file.
+    q.Close();
+    EXPECT_THROW(printToFile(*r, target), std::exception);
     EXPECT_EQ(contents(target), kEarlier);
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
