@@ -3,6 +3,7 @@
 // ever crosses the Qt event loop: a silent abort ends the handler quietly,
 // anything else goes to the exception hook.
 #include "forms/ExceptionHook.h"
+#include "forms/ModuleBusy.h"
 #include "forms/SilentAbort.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@ namespace est30::forms {
 template <typename F>
 bool guarded(F&& f) noexcept
 {
+    const BusyScope busy;  // a LibExit fired meanwhile waits for the handler
     try {
         std::forward<F>(f)();
         return true;

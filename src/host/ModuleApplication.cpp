@@ -1,5 +1,7 @@
 #include "host/ModuleApplication.h"
 
+#include "forms/ModuleBusy.h"
+
 #include "data/DataModuleLibrary.h"
 #include "data/U_KRELO.h"
 #include "db/DbError.h"
@@ -8,6 +10,7 @@
 #include "errors/TF_Erro.h"
 #include "forms/ExceptionHook.h"
 #include "forms/MessageDialog.h"
+#include "forms/ModuleBusy.h"
 #include "forms/ReportPreviewer.h"
 #include "forms/export/ExportEngine.h"
 #include "forms/preview/PreviewWindow.h"
@@ -104,7 +107,8 @@ void ModuleApplication::ensureMainWindow()
 
 void ModuleApplication::DBSync(void* handle)
 {
-    if (state_ == ModuleState::Finalised) {
+    const forms::BusyScope busy;
+    if (finalisedOrPending()) {
         forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
     }
@@ -137,7 +141,8 @@ void ModuleApplication::DBSync(void* handle)
 
 void ModuleApplication::openReport(bool modal)
 {
-    if (state_ == ModuleState::Finalised) {
+    const forms::BusyScope busy;  // a modal window's loop runs inside
+    if (finalisedOrPending()) {
         forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
     }
@@ -179,6 +184,15 @@ void ModuleApplication::openReport(bool modal)
 
 void ModuleApplication::LibExit()
 {
+    if (finalisedOrPending())
+        return;
+    exitPending_ = true;
+    forms::whenModuleIdle(this, [this] { finalise(); });
+}
+
+void ModuleApplication::finalise()
+{
+    exitPending_ = false;
     if (state_ == ModuleState::Finalised)
         return;
     destruirJanelasCompartilhadas();

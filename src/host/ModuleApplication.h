@@ -43,7 +43,11 @@ public:
 
     void DBSync(void* handle);
     void openReport(bool modal);
+    // Called while module code runs (a host timer inside one of the module's
+    // event loops), it waits until that code has returned; meanwhile the
+    // module refuses new calls as if finalised.
     void LibExit();
+    bool exitPending() const { return exitPending_; }
 
     ModuleState state() const { return state_; }
     int language() const;
@@ -65,9 +69,12 @@ public:
 private:
     void publish();
     void ensureMainWindow();
+    void finalise();
+    bool finalisedOrPending() const { return state_ == ModuleState::Finalised || exitPending_; }
 
     ModuleState state_ = ModuleState::Loaded;
     bool started_ = false;
+    bool exitPending_ = false;
     QString shortDateFormat_;
     std::unique_ptr<i18n::LanguageDispatcher> siLangDispatcher_Main;
     QPointer<QWidget> mainWindow_;

@@ -7,6 +7,7 @@
 #include "forms/ExceptionHook.h"
 #include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
+#include "forms/ModuleBusy.h"
 #include "forms/ModuleTexts.h"
 #include "forms/SilentAbort.h"
 #include "forms/preview/ReportObject.h"
@@ -202,6 +203,7 @@ void TF_RProducaoBloqueada::edtKeyDown(QObject* Sender, int& Key, Qt::KeyboardMo
 {
     if (Key != Qt::Key_F3)
         return;
+    const forms::BusyScope busy;  // the look-up's loop runs inside
     const QString stem = stemOf(Sender->objectName());
     try {
         btnClick(partner<QToolButton>("btn", stem));
