@@ -1,7 +1,5 @@
 #include "host/ModuleApplication.h"
 
-#include "forms/ModuleBusy.h"
-
 #include "data/DataModuleLibrary.h"
 #include "data/U_KRELO.h"
 #include "db/DbError.h"
@@ -9,6 +7,7 @@
 #include "errors/ModalRunner.h"
 #include "errors/TF_Erro.h"
 #include "forms/ExceptionHook.h"
+#include "forms/Guarded.h"
 #include "forms/MessageDialog.h"
 #include "forms/ModuleBusy.h"
 #include "forms/ReportPreviewer.h"
@@ -107,7 +106,6 @@ void ModuleApplication::ensureMainWindow()
 
 void ModuleApplication::DBSync(void* handle)
 {
-    const forms::BusyScope busy;
     if (finalisedOrPending()) {
         forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
@@ -116,6 +114,22 @@ void ModuleApplication::DBSync(void* handle)
     // "drop", it would leave the module to log on by itself.
     if (!db::Session::defaultSession().liveConnection(handle))
         throw db::DbError(i18n::moduleText(kConexaoInvalida));
+    if (forms::moduleBusy()) {
+        // A host timer inside one of the module's loops: closing the queries
+        // now would pull them from under the running code.
+        forms::whenModuleIdle(this, [this, handle] { forms::guarded([&] { sync(handle); }); });
+        return;
+    }
+    sync(handle);
+}
+
+void ModuleApplication::sync(void* handle)
+{
+    const forms::BusyScope busy;
+    if (finalisedOrPending())
+        return;
+    if (!db::Session::defaultSession().liveConnection(handle))
+        throw db::DbError(i18n::moduleText(kConexaoInvalida));  // closed while the sync waited
     ensureMainWindow();
     forms::setExceptionHook([](std::exception_ptr e) {
         if (errors::F_Erro)

@@ -41,6 +41,7 @@ public:
     void startUp();
     bool started() const { return started_; }
 
+    // Called while module code runs, it waits like LibExit (below).
     void DBSync(void* handle);
     void openReport(bool modal);
     // Called while module code runs (a host timer inside one of the module's
@@ -70,6 +71,7 @@ private:
     void publish();
     void ensureMainWindow();
     void finalise();
+    void sync(void* handle);
     bool finalisedOrPending() const { return state_ == ModuleState::Finalised || exitPending_; }
 
     ModuleState state_ = ModuleState::Loaded;
