@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs on Debian 12 whatever the build and the tests need and the machine lacks.
+# Installs on Debian 12 whatever the build and the tests need and the machine lacks,
+# and the packages given as arguments (what one script alone needs).
+#   scripts/install-deps.sh [package...]
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,6 +13,7 @@ packages=(
   poppler-utils qpdf fonts-liberation
   tzdata  # the summer-time date tests set TZ to real zones
   lintian  # the package check: scripts/package.sh, tests/package
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,23 +25,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-need=(dpkg-dev)  # dpkg-shlibdeps
-[ "$lintian" = 1 ] && need+=(lintian)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-deps.sh" dpkg-dev  # dpkg-shlibdeps; lintian is among the build's own
 
 if [ -z "$build" ]; then
   build=$root/build-package
-  "$root/scripts/install-deps.sh"
   if [ ! -f "$build/build.ninja" ]; then
     # Debian's flags for packages: hardening, and source paths mapped away.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
