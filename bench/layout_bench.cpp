@@ -9,7 +9,7 @@
 //
 //   layout_bench [--lots 100000,1000000] [--runs 3] [--dir bench-data] [--est30 PATH]
 #include "DemoPlants.h"
-#include "ReportCsv.h"
+#include "CsvRows.h"
 #include "data/U_KRELO.h"
 #include "db/Database.h"
 #include "db/Query.h"

@@ -1,7 +1,7 @@
 #include "ReportCommand.h"
 
 #include "ReportCommandOptions.h"
-#include "ReportCsv.h"
+#include "CsvRows.h"
 #include "SqlCommand.h"
 #include "ToolOutput.h"
 #include "data/DataModuleLibrary.h"

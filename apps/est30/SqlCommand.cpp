@@ -1,7 +1,7 @@
 #include "SqlCommand.h"
 
+#include "CsvRows.h"
 #include "ScriptSplitter.h"
-#include "ToolOutput.h"
 #include "data/Settings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -27,41 +27,6 @@ QString toolUri(const QString& db)
     if (db.startsWith(QLatin1String("sqlite:")) || db.startsWith(QLatin1String("odbc:")))
         return db;
     return QStringLiteral("sqlite:") + db;
-}
-
-QString csvField(const QString& s)
-{
-    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
-        QString q = s;
-        q.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    }
-    return s;
-}
-
-// Each row is written as it is read: the query reads forward only and keeps
-// just the current row, so a result of any length takes the same memory.
-static void printRows(Query& q, QTextStream& out)
-{
-    QStringList header;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        header << csvField(q.Fields(i).FieldName());
-    out << header.join(QLatin1Char(',')) << '\n';
-    QString line;
-    uint64_t rows = 0;
-    for (; !q.Eof(); q.Next()) {
-        line.clear();
-        for (int i = 0; i < q.FieldCount(); ++i) {
-            if (i > 0)
-                line += QLatin1Char(',');
-            const Field f = q.Fields(i);
-            const Value& v = q.current(i);
-            line += v.kind() == Value::Kind::Blob ? QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size()) : csvField(f.AsString());
-        }
-        out << line << '\n';
-        if ((++rows & 4095) == 0)
-            checkOutput(out, false);
-    }
 }
 
 static bool isQuery(const QString& statement)
@@ -130,7 +95,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             q.bindNull(q.paramAt(i).name);
         if (isQuery(text)) {
             q.Open();
-            printRows(q, out);
+            writeCsvRows(q, out);
             q.Close();
         } else {
             q.ExecSQL();
@@ -159,8 +124,6 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             throw DbError(QStringLiteral("statement %1 (line %2): %3").arg(i + 1).arg(statements[i].line).arg(e.message()), e.code());
         }
     }
-    // Rows that could not be written fail the script: nothing is committed.
-    checkOutput(out, true);
     // A successful script keeps what is left, as Oracle's command-line client does on exit.
     run(QStringLiteral("COMMIT"));
     (void)err;

@@ -10,9 +10,6 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // The user a tool connects as: --user, else the settings' user name.
 QString toolUser(const QString& given);
 
-// A CSV cell: quoted, with inner quotes doubled, when it holds , " or a line break.
-QString csvField(const QString& s);
-
 // "sqlite:PATH" for a plain path; a URI is kept.
 QString toolUri(const QString& db);
 

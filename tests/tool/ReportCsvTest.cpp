@@ -1,8 +1,7 @@
 // est30 report --csv's rows: read ahead and written with remembered field
 // kinds and dates, they are the text each field's AsString gives, quoted
 // as before.
-#include "ReportCsv.h"
-#include "SqlCommand.h"
+#include "CsvRows.h"
 #include "TestDatabase.h"
 
 #include "db/sqlite/SqliteConnection.h"

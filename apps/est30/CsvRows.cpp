@@ -1,6 +1,5 @@
-#include "ReportCsv.h"
+#include "CsvRows.h"
 
-#include "SqlCommand.h"
 #include "ToolOutput.h"
 #include "db/DateTexts.h"
 #include "db/Query.h"
@@ -10,6 +9,16 @@
 namespace est30::tool {
 
 using namespace est30::db;
+
+QString csvField(const QString& s)
+{
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
+        QString q = s;
+        q.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    }
+    return s;
+}
 
 namespace {
 
@@ -32,7 +41,7 @@ void writeCsvRows(Query& q, QTextStream& out)
     for (int i = 0; i < n; ++i) {
         if (i)
             line += QLatin1Char(',');
-        line += q.Fields(i).FieldName();
+        appendField(line, q.Fields(i).FieldName());
     }
     out << line << '\n';
     // Per column, resolved once: whether its numbers are dates (as AsString
@@ -52,6 +61,7 @@ void writeCsvRows(Query& q, QTextStream& out)
             const Value& v = q.current(i);
             switch (v.kind()) {
             case Value::Kind::Null: break;
+            case Value::Kind::Blob: line += QStringLiteral("<BLOB %1 bytes>").arg(v.blobRef().size()); break;
             case Value::Kind::Text: appendField(line, v.textRef()); break;
             case Value::Kind::DateTime: line += dates[static_cast<size_t>(i)].text(v.rawDouble()); break;
             case Value::Kind::Float:
