@@ -1,37 +1,13 @@
 // The est30 program as a support engineer runs it.
 #include "TestDatabase.h"
+#include "ToolRun.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace {
-
-struct ToolRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-ToolRun est30(const QStringList& args, const QByteArray& input = {}, const QString& lcAll = {})
-{
-    QProcess p;
-    if (!lcAll.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), lcAll);
-        p.setProcessEnvironment(env);
-    }
-    p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
-    p.waitForStarted();
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 class Tool : public ::testing::Test {
 protected:

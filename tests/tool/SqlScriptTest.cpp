@@ -2,30 +2,13 @@
 // COMMIT, ROLLBACK, savepoints, a commit at the end of a good script, a stop
 // and a rollback at the first failing statement, named by number and line.
 #include "TestDatabase.h"
+#include "ToolRun.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-ToolRun est30(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"), args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 struct Script {
     const char* name;
