@@ -3,6 +3,7 @@
 // preview's modal loop. Both wait until that code has returned, so the report
 // is shown whole, nothing freed or closed is used (ASan), and the call takes
 // effect right after.
+#include "HostFixture.h"
 #include "QtTestApp.h"
 
 #include "db/Session.h"
@@ -68,10 +69,7 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
     module->startUp();
     module->DBSync(conn.get());
     module->openReport(false);
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == "F_RProducaoBloqueada")
-            window = w;
+    QWidget* window = est30::testing::shownReportWindow();
     ASSERT_NE(window, nullptr);
     window->findChild<QRadioButton*>("rbDesbloqueados")->setChecked(true);
 

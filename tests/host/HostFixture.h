@@ -5,7 +5,9 @@
 #include "TestDatabase.h"
 #include "db/Query.h"
 
+#include <QApplication>
 #include <QVariant>
+#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -40,6 +42,16 @@ inline int countSessionRows(db::Database& database, const QString& pattern = QSt
     q.bindText(QStringLiteral("p"), pattern);
     q.Open();
     return q.Fields(0).AsInteger();
+}
+
+// The modeless report window the module opened last and shows; nullptr when none.
+inline QWidget* shownReportWindow()
+{
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("F_RProducaoBloqueada"))
+            window = w;
+    return window;
 }
 
 }  // namespace est30::testing

@@ -299,10 +299,7 @@ TEST_F(ReportOpenTest, ModelessOpensIgnoreTheClockAndStayUntilUnload)
 TEST_F(ReportOpenTest, AWindowLeftOpenAfterLibExitSaysSoInsteadOfCrashing)
 {
     module->openReport(false);
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == "F_RProducaoBloqueada")
-            window = w;
+    QWidget* window = est30::testing::shownReportWindow();
     ASSERT_NE(window, nullptr);
     QApplication::setActiveWindow(window);
     module->LibExit();
