@@ -78,15 +78,22 @@ Connection connect(const QString& path)
     return c;
 }
 
+// The report's statement for `tipo` on q, forward only, read ahead as
+// est30 report reads it when `ahead`.
+void setUpReportQuery(db::Query& q, int tipo, bool ahead)
+{
+    q.setUnidirectional(true);
+    q.setPrefetch(ahead);
+    report::applyAssembly(q, report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo)));
+}
+
 // Child: the bare statement and, with the history, each lot's history
 // statement as the report runs it. Prints "firstRow allRows rows historyRows".
 int bareStatement(const QString& path, int tipo, bool historico)
 {
     Connection c = connect(path);
-    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
     db::Query q(c.database.get());
-    q.setUnidirectional(true);
-    report::applyAssembly(q, a);
+    setUpReportQuery(q, tipo, false);
     db::Query h(c.database.get());
     h.setSQL(report::historyQueryLines());
     h.setUnidirectional(true);
@@ -123,11 +130,8 @@ int reportToCsv(const QString& path, int tipo)
     QElapsedTimer t;
     t.start();
     Connection c = connect(path);
-    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
     db::Query q(c.database.get());
-    q.setUnidirectional(true);
-    q.setPrefetch(true);
-    report::applyAssembly(q, a);
+    setUpReportQuery(q, tipo, true);
     q.Open();
     QFile sink(QStringLiteral("/dev/null"));
     if (!sink.open(QIODevice::WriteOnly))
@@ -148,11 +152,8 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
     QElapsedTimer t;
     t.start();
     Connection c = connect(path);
-    const report::Assembly a = report::assembleReport(report::reportTemplateLines(), criteriaFor(tipo));
     db::Query q(c.database.get());
-    q.setUnidirectional(true);
-    q.setPrefetch(true);  // as est30 report reads it
-    report::applyAssembly(q, a);
+    setUpReportQuery(q, tipo, true);
     q.Open();
     const double opened = t.nsecsElapsed() / 1e9;
     report::ProducaoBloqueadaReport relatorio(q, c.database.get());
