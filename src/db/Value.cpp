@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -117,11 +118,24 @@ double Value::asDouble() const
     throw DbError(QStringLiteral("a blob cannot be read as a number"));
 }
 
+namespace {
+
+// QString::number goes through the locale machinery; reports print
+// integers by the million.
+QString integerText(long long v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+}  // namespace
+
 QString Value::asText() const
 {
     switch (kind_) {
     case Kind::Null: return {};
-    case Kind::Integer: return QString::number(int_);
+    case Kind::Integer: return integerText(int_);
     case Kind::Float: return formatNumber(real_);
     case Kind::DateTime: return formatDateTime(real_);
     case Kind::Text: return text_;
@@ -269,7 +283,7 @@ QString formatNumber(double v)
     if (std::isinf(v))
         return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (v == std::trunc(v) && std::fabs(v) < 1e15)
-        return QString::number(static_cast<long long>(v));
+        return integerText(static_cast<long long>(v));
     // Fifteen significant digits drop the binary noise (46.114, not
     // 46.113999999999997), written out without an exponent.
     const QString e = QString::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde[+-]xx

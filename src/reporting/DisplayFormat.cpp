@@ -213,6 +213,9 @@ QString formatDateParts(const QDate& d, const QTime& t, const QString& p) {
         while (n > 0)
             out.push_back(char16_t(buf[--n]));
     };
+    // Each of QDate's day(), month() and year() converts the whole day number.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
     bool afterHour = false;
     for (qsizetype i = 0; i < p.size();) {
         // Only the ASCII letters below have a meaning; other characters are
@@ -223,14 +226,14 @@ QString formatDateParts(const QDate& d, const QTime& t, const QString& p) {
             ++run;
         const int w = run >= 2 ? 2 : 1;
         switch (c) {
-        case u'd': num(d.day(), w); afterHour = false; break;
+        case u'd': num(day, w); afterHour = false; break;
         // "mm" right after an hour means minutes, as in hh:mm.
-        case u'm': num(afterHour ? t.minute() : d.month(), w); break;
+        case u'm': num(afterHour ? t.minute() : month, w); break;
         case u'y':
             if (run >= 4)
-                num(d.year(), 4);
+                num(year, 4);
             else
-                num(d.year() % 100, 2);
+                num(year % 100, 2);
             afterHour = false;
             break;
         case u'h': num(t.hour(), w); afterHour = true; break;
