@@ -26,6 +26,7 @@ void ReportViewer::setReport(ReportDefinition* report) {
     report_ = report;
     run_.reset();
     pages_.clear();
+    shown_.reset();
     current_ = -1;
     updateScrollBars();
     viewport()->update();
@@ -35,8 +36,9 @@ void ReportViewer::run() {
     if (!report_)
         return;
     pages_.clear();
+    shown_.reset();
     current_ = -1;
-    run_ = std::make_unique<ReportRun>(*report_, [this](PagePtr p) { pages_.push_back(std::move(p)); });
+    run_ = std::make_unique<ReportRun>(*report_, [this](PagePtr p) { pages_.append(std::move(p)); });
     setStatus(tr("Gerando a página 1..."));
     try {
         run_->start();
@@ -55,35 +57,36 @@ bool ReportViewer::produceUntil(int pages) {
     if (!run_)
         return false;
     int shown = -1;
-    while (static_cast<int>(pages_.size()) < pages && !run_->finished()) {
+    while (pages_.size() < pages && !run_->finished()) {
         try {
             run_->step();
         } catch (...) {
             // Keep the pages made so far; a broken run is never stepped again.
             run_.reset();
-            showPage(static_cast<int>(pages_.size()) - 1);
+            showPage(pages_.size() - 1);
             throw;
         }
-        const int n = static_cast<int>(pages_.size());
+        const int n = pages_.size();
         // Progress for long runs, once per finished page.
         if (n != shown && n % 10 == 0 && n > 0) {
             shown = n;
             setStatus(tr("Gerando a página %1...").arg(n + 1));
         }
     }
-    return static_cast<int>(pages_.size()) >= pages;
+    return pages_.size() >= pages;
 }
 
-PagePtr ReportViewer::currentPage() const {
-    return current_ >= 0 && current_ < static_cast<int>(pages_.size()) ? pages_[size_t(current_)] : nullptr;
-}
+PagePtr ReportViewer::currentPage() const { return shown_; }
 
 void ReportViewer::showPage(int index) {
     if (pages_.empty())
         return;
-    index = std::clamp(index, 0, static_cast<int>(pages_.size()) - 1);
+    index = std::clamp(index, 0, pages_.size() - 1);
+    // Read first: a page that cannot be read back leaves the shown one.
+    PagePtr page = pages_.at(index);
     const bool changed = index != current_;
     current_ = index;
+    shown_ = std::move(page);
     updateScrollBars();
     viewport()->update();
     refreshStatus();
@@ -99,7 +102,7 @@ void ReportViewer::lastPage() {
     if (!run_)
         return;
     produceUntil(INT_MAX);
-    showPage(static_cast<int>(pages_.size()) - 1);
+    showPage(pages_.size() - 1);
 }
 
 void ReportViewer::gotoPage(int page) {

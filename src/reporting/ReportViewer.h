@@ -2,6 +2,7 @@
 // The screen device: shows the pages of an attached report one at a time,
 // producing them only as far as the user pages, with zoom and scroll bars.
 #include "DisplayList.h"
+#include "PageStore.h"
 
 #include <QAbstractScrollArea>
 #include <memory>
@@ -36,7 +37,9 @@ public:
     // Pages outside the report go to the nearest one there is.
     void gotoPage(int page);
     int absolutePageNo() const { return current_ + 1; }  // 0 before a run
-    int pagesProduced() const { return static_cast<int>(pages_.size()); }
+    int pagesProduced() const { return pages_.size(); }
+    // Pages held in memory; the others wait in a scratch file.
+    int pagesInMemory() const { return pages_.pagesInMemory(); }
     PagePtr currentPage() const;
 
     ZoomSetting zoomSetting() const { return zoom_; }
@@ -73,7 +76,8 @@ private:
 
     ReportDefinition* report_ = nullptr;
     std::unique_ptr<ReportRun> run_;
-    std::vector<PagePtr> pages_;
+    PageStore pages_;
+    PagePtr shown_;  // the page at current_
     int current_ = -1;
     ZoomSetting zoom_ = ZoomSetting::PageWidth;
     int percent_ = 100;

@@ -2,6 +2,7 @@
 #include "PdfTools.h"
 #include "ReportFixtures.h"
 
+#include "reporting/PageStore.h"
 #include "reporting/PngDevice.h"
 #include "reporting/PrinterDevice.h"
 #include "reporting/ReportRun.h"
@@ -11,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,87 @@ PagePtr firstPage(ReportDefinition& r) {
     while (!first && run.step()) {
     }
     return first;
+}
+
+// The first difference between two pages, or an empty text.
+std::string pageDifference(const Page& a, const Page& b) {
+    if (a.number != b.number || a.widthMm != b.widthMm || a.heightMm != b.heightMm)
+        return "number or size";
+    if (a.shared != b.shared)
+        return "shared parts";
+    const DisplayGroup &x = a.content, &y = b.content;
+    if (x.rects.size() != y.rects.size() || x.images.size() != y.images.size() || x.lines.size() != y.lines.size() ||
+        x.texts.size() != y.texts.size())
+        return "item counts";
+    for (size_t i = 0; i < x.rects.size(); ++i)
+        if (x.rects[i].x != y.rects[i].x || x.rects[i].y != y.rects[i].y || x.rects[i].w != y.rects[i].w ||
+            x.rects[i].h != y.rects[i].h || x.rects[i].fill != y.rects[i].fill)
+            return "rect " + std::to_string(i);
+    for (size_t i = 0; i < x.images.size(); ++i)
+        if (x.images[i].x != y.images[i].x || x.images[i].y != y.images[i].y || x.images[i].w != y.images[i].w ||
+            x.images[i].h != y.images[i].h || x.images[i].image.cacheKey() != y.images[i].image.cacheKey())
+            return "image " + std::to_string(i);
+    for (size_t i = 0; i < x.lines.size(); ++i)
+        if (x.lines[i].x1 != y.lines[i].x1 || x.lines[i].y1 != y.lines[i].y1 || x.lines[i].x2 != y.lines[i].x2 ||
+            x.lines[i].y2 != y.lines[i].y2 || x.lines[i].widthPt != y.lines[i].widthPt ||
+            x.lines[i].color != y.lines[i].color)
+            return "line " + std::to_string(i);
+    for (size_t i = 0; i < x.texts.size(); ++i)
+        if (x.texts[i].font != y.texts[i].font || x.texts[i].sizePt != y.texts[i].sizePt || x.texts[i].x != y.texts[i].x ||
+            x.texts[i].baseline != y.texts[i].baseline || x.texts[i].color != y.texts[i].color ||
+            x.texts[i].text != y.texts[i].text)
+            return "text " + std::to_string(i) + " " + y.texts[i].text.toStdString();
+    if (a.outline.size() != b.outline.size())
+        return "outline size";
+    for (size_t i = 0; i < a.outline.size(); ++i)
+        if (a.outline[i].level != b.outline[i].level || a.outline[i].title != b.outline[i].title ||
+            a.outline[i].y != b.outline[i].y)
+            return "outline " + std::to_string(i);
+    return {};
+}
+
+// Every page of a long report with history, as the run made it.
+std::vector<PagePtr> allPages(ReportDefinition& r) {
+    std::vector<PagePtr> pages;
+    ReportRun run(r, [&](PagePtr p) { pages.push_back(p); });
+    run.runToEnd();
+    return pages;
+}
+
+TEST_F(Devices, PagesSentToTheScratchFileComeBackAsTheyWere) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(1500), std::make_shared<GeneratedHistory>(7));
+    const std::vector<PagePtr> pages = allPages(*lr.report);
+    ASSERT_GT(pages.size(), 40u);
+    PageStore store(4, dir_.path());
+    for (const PagePtr& p : pages)
+        store.append(p);
+    EXPECT_EQ(store.size(), int(pages.size()));
+    EXPECT_LE(store.pagesInMemory(), 4);
+    // Unlinked at once: nothing is left in the folder, even while in use.
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // The end, the start, then every page: most come back from the file.
+    std::vector<int> order = {int(pages.size()) - 1, 0, int(pages.size()) / 2};
+    for (int i = 0; i < int(pages.size()); ++i)
+        order.push_back(i);
+    for (int i : order) {
+        const PagePtr back = store.at(i);
+        ASSERT_TRUE(back) << i;
+        EXPECT_EQ(pageDifference(*pages[size_t(i)], *back), "") << "page " << i + 1;
+    }
+    EXPECT_LE(store.pagesInMemory(), 4);
+    EXPECT_FALSE(store.at(-1));
+    EXPECT_FALSE(store.at(store.size()));
+}
+
+TEST_F(Devices, WithoutRoomForTheScratchFileThePagesStayInMemory) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(300));
+    const std::vector<PagePtr> pages = allPages(*lr.report);
+    PageStore store(2, dir_.filePath("no such folder"));
+    for (const PagePtr& p : pages)
+        store.append(p);
+    EXPECT_EQ(store.pagesInMemory(), int(pages.size()));
+    for (int i = 0; i < store.size(); ++i)
+        EXPECT_EQ(store.at(i), pages[size_t(i)]);
 }
 
 TEST_F(Devices, PngOfAPageShowsItsLinesBoxesAndText) {
@@ -167,6 +250,24 @@ TEST_F(Viewer, PagesForwardBackAndToTheEnds) {
     }
     EXPECT_TRUE(view_->isComplete());
     EXPECT_EQ(view_->status(), "Página 1 de 4");
+}
+
+TEST_F(Viewer, PagingToTheEndOfALongReportKeepsAFewPagesInMemory) {
+    // A plant's report of a million lots has some 60,000 pages of 23 KB.
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(12000));
+    view_->setReport(lr.report.get());
+    view_->run();
+    const QStringList first = view_->currentPage()->texts();
+    view_->lastPage();
+    ASSERT_GT(view_->pagesProduced(), 300);
+    EXPECT_LE(view_->pagesInMemory(), 256);
+    const int last = view_->absolutePageNo();
+    EXPECT_EQ(view_->currentPage()->number, last);
+    view_->firstPage();
+    EXPECT_EQ(view_->currentPage()->texts(), first);
+    view_->gotoPage(last / 2);
+    EXPECT_EQ(view_->currentPage()->number, last / 2);
+    EXPECT_EQ(view_->status(), QString("Página %1 de %2").arg(last / 2).arg(last));
 }
 
 TEST_F(Viewer, ZoomSettingsScaleThePage) {
