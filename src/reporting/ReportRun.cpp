@@ -157,12 +157,11 @@ void ReportRun::groupHeader(int g) {
     const QString f = grp.outlineField.isEmpty() ? grp.breakField : grp.outlineField;
     const int fi = def_.pipeline->fieldIndex(f);
     node.title = fi < 0 ? QString() : cur_[static_cast<size_t>(fi)].asText();
-    if (grp.header.visible)
-        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr);
-    else if (def_.outline) {
-        ensurePage();
-        node.y = y_;
-        page_->outline.push_back(node);
+    if (grp.header.visible) {
+        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr, true);
+    } else if (def_.outline) {
+        LaidOutBand none;
+        place(none, 0, 0, &node, true);
     }
 }
 
@@ -253,13 +252,53 @@ void ReportRun::finishPage() {
         onPage_(done);
 }
 
-void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline) {
+void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext) {
     ensurePage();
     // A band that does not fit moves to the next page; one taller than a
     // whole page is placed anyway rather than pushing pages forever.
     if (y_ + height > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+        // Headers that would be left alone at the page's foot go along.
+        const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
+        if (moveHeld) {
+            DisplayGroup& c = page_->content;
+            c.rects.resize(heldRects_);
+            c.images.resize(heldImages_);
+            c.lines.resize(heldLines_);
+            c.texts.resize(heldTexts_);
+            page_->outline.resize(heldOutline_);
+        }
         finishPage();
         newPage();
+        std::vector<Held> moved;
+        if (moveHeld)
+            moved.swap(held_);
+        held_.clear();
+        for (Held& h : moved) {
+            LaidOutBand again;
+            again.content = std::move(h.group);
+            place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, true);
+        }
+    }
+    if (keepWithNext) {
+        if (held_.empty()) {
+            heldTop_ = y_;
+            heldRects_ = page_->content.rects.size();
+            heldImages_ = page_->content.images.size();
+            heldLines_ = page_->content.lines.size();
+            heldTexts_ = page_->content.texts.size();
+            heldOutline_ = page_->outline.size();
+        }
+        Held h;
+        h.group.append(lb.fixed, 0, 0);
+        h.group.append(lb.content, 0, 0);
+        h.height = height;
+        h.x = x;
+        h.hasOutline = outline != nullptr;
+        if (outline)
+            h.outline = *outline;
+        held_.push_back(std::move(h));
+    } else {
+        held_.clear();
     }
     if (outline) {
         OutlineEntry e = *outline;
@@ -271,19 +310,20 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     y_ += height;
 }
 
-void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline) {
+void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline,
+                          bool keepWithNext) {
     ensurePage();
     RowContext c = ctx;
     c.pageNumber = def_.pageNumber;
     c.bandWidth = def_.page.printableWidth() - x;  // a child report's bands start at its item
     LaidOutBand lb = layoutBand(band, c);
     if (!lb.subReport) {
-        place(lb, lb.height, x, outline);
+        place(lb, lb.height, x, outline, keepWithNext);
         return;
     }
     // The band's own items first, then the child report's bands flow below,
     // each free to move to the next page.
-    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline);
+    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline, false);
     printSubReport(*lb.subReport, x + lb.subReport->left);
 }
 
@@ -313,7 +353,7 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
     if (child.title.beforePrint)
         child.title.beforePrint();
     if (child.title.visible && !child.title.empty())
-        printBand(child.title, ctx(), x);
+        printBand(child.title, ctx(), x, nullptr, true);
     for (; !p.eof(); p.next()) {
         accumulate(calcs, ctx());
         if (child.detail.beforePrint)

@@ -360,4 +360,39 @@ TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
         EXPECT_LE(w.xMax, edge + 0.5) << w.text.toStdString() << " on page " << w.page;
 }
 
+TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
+{
+    // Lots on one line, each with a production date of its own (so a
+    // traceability group of its own) and the product changing every lot:
+    // page after page the three-deep group headers meet the page's foot at
+    // a different height.
+    QString script;
+    for (int i = 0; i < 40; ++i)
+        script += QStringLiteral("INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, "
+                                 "CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 10, %2, 1, 1, "
+                                 "TO_DATE('01/01/2023','DD/MM/YYYY') + %3, %4, 1);\n")
+                      .arg(3000 + i)
+                      .arg(100 + i % 2)
+                      .arg(i)
+                      .arg(30000000 + i);
+    plant->runScript(script);
+    const ReportOutput r = report({"--empresa", "1"});
+    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const int pages = pdfPageCount(r.pdf);
+    ASSERT_GE(pages, 4);
+    static const QRegularExpression header(QStringLiteral("^(Linha Produção:|Produto:|Rastreabilidade:)"));
+    int lots = 0;
+    for (int p = 1; p <= pages; ++p) {
+        QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lots += lines.filter(QRegularExpression(QStringLiteral("\\b300000\\d\\d\\b"))).size();
+        // The last line above the page footer (indexOf matches whole lines).
+        const qsizetype footer = lines.indexOf(QRegularExpression(QStringLiteral("TELVORA Software.*")));
+        ASSERT_GT(footer, 0) << p;
+        EXPECT_FALSE(header.match(lines[footer - 1]).hasMatch())
+            << "page " << p << " ends with a group header: " << lines[footer - 1].toStdString();
+    }
+    EXPECT_EQ(lots, 40);
+}
+
 }  // namespace
