@@ -363,36 +363,53 @@ TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
 TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
 {
     // Lots on one line, each with a production date of its own (so a
-    // traceability group of its own) and the product changing every lot:
-    // page after page the three-deep group headers meet the page's foot at
-    // a different height.
-    QString script;
-    for (int i = 0; i < 40; ++i)
-        script += QStringLiteral("INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, "
-                                 "CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 10, %2, 1, 1, "
-                                 "TO_DATE('01/01/2023','DD/MM/YYYY') + %3, %4, 1);\n")
-                      .arg(3000 + i)
-                      .arg(100 + i % 2)
-                      .arg(i)
-                      .arg(30000000 + i);
-    plant->runScript(script);
-    const ReportOutput r = report({"--empresa", "1"});
-    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    const int pages = pdfPageCount(r.pdf);
-    ASSERT_GE(pages, 4);
-    static const QRegularExpression header(QStringLiteral("^(Linha Produção:|Produto:|Rastreabilidade:)"));
-    int lots = 0;
-    for (int p = 1; p <= pages; ++p) {
-        QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lots += lines.filter(QRegularExpression(QStringLiteral("\\b300000\\d\\d\\b"))).size();
-        // The last line above the page footer (indexOf matches whole lines).
-        const qsizetype footer = lines.indexOf(QRegularExpression(QStringLiteral("TELVORA Software.*")));
-        ASSERT_GT(footer, 0) << p;
-        EXPECT_FALSE(header.match(lines[footer - 1]).hasMatch())
-            << "page " << p << " ends with a group header: " << lines[footer - 1].toStdString();
+    // traceability group of its own), the product changing every lot and
+    // one to three history rows: page after page the three-deep group
+    // headers, and the history's headings, meet the page's foot at a
+    // different height.
+    QString lots, histories;
+    for (int i = 0; i < 40; ++i) {
+        lots += QStringLiteral("INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, "
+                               "CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 10, %2, 1, 1, "
+                               "TO_DATE('01/01/2023','DD/MM/YYYY') + %3, %4, 1);\n")
+                    .arg(3000 + i)
+                    .arg(100 + i % 2)
+                    .arg(i)
+                    .arg(30000000 + i);
+        for (int h = 0; h <= i % 3; ++h)
+            histories += QStringLiteral("INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                        "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                        "VALUES (%1, %2, TO_DATE('01/02/2023','DD/MM/YYYY') + %3, 'EVA', 1, 1);\n")
+                             .arg(3000 + 3 * i + h)
+                             .arg(3000 + i)
+                             .arg(h);
     }
-    EXPECT_EQ(lots, 40);
+    static const QRegularExpression header(
+        QStringLiteral("^(Linha Produção:|Produto:|Rastreabilidade:|Data Operação Operação Usuário)"));
+    // Read at once: every run writes the same file.
+    auto check = [](const ReportOutput& r) {
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const int pages = pdfPageCount(r.pdf);
+        ASSERT_GE(pages, 4);
+        int printed = 0;
+        for (int p = 1; p <= pages; ++p) {
+            QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            printed += lines.filter(QRegularExpression(QStringLiteral("\\b300000\\d\\d\\b"))).size();
+            // The last line above the page footer (indexOf matches whole lines).
+            const qsizetype footer = lines.indexOf(QRegularExpression(QStringLiteral("TELVORA Software.*")));
+            ASSERT_GT(footer, 0) << p;
+            EXPECT_FALSE(header.match(lines[footer - 1]).hasMatch())
+                << "page " << p << " of " << pages << " ends with a heading: " << lines[footer - 1].toStdString();
+        }
+        EXPECT_EQ(printed, 40);
+    };
+    plant->runScript(lots);
+    check(report({"--empresa", "1"}));
+    plant->runScript(histories);
+    check(report({"--empresa", "1", "--historico"}));
+    plant->runScript(QStringLiteral(
+        "DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA BETWEEN 3000 AND 3119;\n"
+        "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
 }
 
 }  // namespace
