@@ -412,4 +412,51 @@ TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
         "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
 }
 
+TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
+{
+    // Line breaks, tabs, a soft hyphen, a combining accent and characters
+    // outside the embedded fonts in descriptions and a user name. The
+    // PDF's text must read what the page shows.
+    plant->runScript(QString::fromUtf8(
+        "INSERT INTO KRELO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, SIF) "
+        "VALUES (12, 1, 'Desossa\tNorte\r\nSul', 1, 4321);\n"
+        "INSERT INTO KRELO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
+        "VALUES (102, 5003, 'Pica\u00ADnha Bovina e\u0301 \u725B\u8089');\n"
+        "INSERT INTO KRELO_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) "
+        "VALUES (4, 4, 'Aguardando\u2028laudo', 'B', 1);\n"
+        "INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, "
+        "BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (1008, 12, 102, 1, 1, TO_DATE('11/12/2024','DD/MM/YYYY'), "
+        "20240008, 5);\n"
+        "INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, DATA_OPERACAO, "
+        "USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) VALUES (8, 1008, TO_DATE('12/12/2024','DD/MM/YYYY'), "
+        "'ANA\tLIMA\U0001F600', 1, 4);\n"));
+    const ReportOutput r = report({"--linha-producao", "12", "--historico"});
+    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 8;\n"
+                                    "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 1008;\n"
+                                    "DELETE FROM KRELO_PCP.MOTIVO_BLOQUEIO WHERE ID_MOTIVO_BLOQUEIO = 4;\n"
+                                    "DELETE FROM KRELO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 102;\n"
+                                    "DELETE FROM KRELO_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = 12;\n"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const struct {
+        const char* phrase;
+        bool present;
+    } cases[] = {
+        // Control characters of a one-line text print as blanks.
+        {"Linha Produção: 12 - Desossa Norte Sul", true},
+        // A soft hyphen is not printed inside a word; an accent made of
+        // two code points prints as its letter; what the font cannot
+        // print is a white square each, not another character.
+        {"Produto: 5003 - Picanha Bovina é \u25A1\u25A1", true},
+        {"12/12/2024 BLOQUEIO ANA LIMA\u25A1 7 - Qualidade 4 - Aguardando", true},
+        // A memo breaks at a line separator.
+        {"20240008 5,000 4321 MI 12/12/2024 7 - Qualidade 4 - Aguardando\nlaudo", true},
+        {"\u00AD", false},
+        {"\t", false},
+        {"\u2028", false},
+        {"\U0001F600", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.text.contains(QString::fromUtf8(c.phrase)), c.present) << c.phrase << "\n" << r.text.toStdString();
+}
+
 }  // namespace
