@@ -43,6 +43,7 @@ private:
     void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr,
                    bool keepWithNext = false);
     void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext);
+    void placeTall(DisplayGroup g, double height, double x);
     void printSubReport(ReportItem& item, double x);
     void groupHeader(int g);
     void groupFooter(int g);

@@ -459,4 +459,36 @@ TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
         EXPECT_EQ(r.text.contains(QString::fromUtf8(c.phrase)), c.present) << c.phrase << "\n" << r.text.toStdString();
 }
 
+TEST_F(ReportPdf, AReasonTallerThanAPageGoesOnOnTheNextPages)
+{
+    // A reason of 90 lines, each a word of its own: the lot's row is taller
+    // than a page, and its reason goes on below the next pages' headers,
+    // never over a page footer or off the sheet.
+    QString reason = QStringLiteral("Linhas");
+    for (int i = 1; i <= 90; ++i)
+        reason += QStringLiteral("\nL%1").arg(i);
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = '%1' WHERE ID_MOTIVO_BLOQUEIO = 1;")
+                         .arg(reason));
+    const ReportOutput r = report({"--empresa", "1", "--historico"});
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = 'Aguardando laudo' WHERE ID_MOTIVO_BLOQUEIO = 1;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // Below the column headings (page header) and above the footer's line.
+    const double top = est30::reporting::mmToPt(6.35 + 60), bottom = est30::reporting::mmToPt(210.1 - 6.35 - 5.0);
+    int lines = 0;
+    int page = 0;
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf)) {
+        static const QRegularExpression line(QStringLiteral("^L(\\d+)$"));
+        const auto m = line.match(w.text);
+        if (!m.hasMatch())
+            continue;
+        ++lines;
+        EXPECT_GE(w.page, page) << w.text.toStdString();  // in order
+        page = w.page;
+        EXPECT_GE(w.yMin, top) << w.text.toStdString() << " on page " << w.page;
+        EXPECT_LE(w.yMax, bottom) << w.text.toStdString() << " on page " << w.page;
+    }
+    EXPECT_EQ(lines, 90);
+    EXPECT_GE(page, 2);
+}
+
 }  // namespace
