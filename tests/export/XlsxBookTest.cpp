@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Written as _x000D_ and the like, read back as the characters.
         EdgeCase{"ControlCharacters", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("a\rb\tc\x01d")); }, Kind::Text,
                  QStringLiteral("a\rb\tc\x01d")},
+        // A NUL is a character like the others, not the end of the text.
+        EdgeCase{"NulInsideText", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("a") + QChar(0) + QStringLiteral("b")); },
+                 Kind::Text, QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        EdgeCase{"NulInsideUtf8", [](XlsxBook& b) { b.writeUtf8(0, 0, 0, std::string_view("a\0b", 3)); }, Kind::Text,
+                 QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
         // Data that reads like such an escape stays the text it is.
         EdgeCase{"TextLikeAnEscape", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("Lote _x0041_ _X0041_ _x00e9_")); },
                  Kind::Text, QStringLiteral("Lote _x0041_ _X0041_ _x00e9_")},

@@ -84,6 +84,25 @@ bool escapeEscapeLikeText(std::string& s)
     return true;
 }
 
+// A NUL cannot reach libxlsxwriter (C strings): written as its escape, as
+// libxlsxwriter writes the other control characters, and not the end of the
+// text. Run after escapeEscapeLikeText(). Returns whether anything changed.
+bool escapeNul(std::string& s)
+{
+    if (s.find('\0') == std::string::npos)
+        return false;
+    std::string out;
+    out.reserve(s.size() + 16);
+    for (char c : s) {
+        if (c == '\0')
+            out += "_x0000_";
+        else
+            out += c;
+    }
+    s.swap(out);
+    return true;
+}
+
 void syncFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -269,7 +288,8 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
             appendUtf8(utf8, c);
         }
     }
-    if (escapeEscapeLikeText(utf8) || text.size() > kMaxCellChars)
+    const bool escaped = escapeEscapeLikeText(utf8);
+    if (escapeNul(utf8) || escaped || text.size() > kMaxCellChars)
         cutToCellLimit(utf8);
     check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
 }
@@ -278,12 +298,10 @@ void XlsxBook::writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view
 {
     lxw_worksheet* ws = rowFor(sheet, row, col);
     std::string utf8 = validUtf8(bytes);
-    const size_t nul = utf8.find('\0');
-    if (nul != std::string::npos)
-        utf8.resize(nul);
     if (utf8.empty())
         return;
     escapeEscapeLikeText(utf8);
+    escapeNul(utf8);
     cutToCellLimit(utf8);
     check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
 }
