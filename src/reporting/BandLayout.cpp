@@ -46,9 +46,9 @@ struct Placed {
 };
 
 double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
-    const QString text = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
     const int fi = itemFace(item);
     const FontFace& face = FontLibrary::instance().face(fi);
+    const QString text = face.printable(item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText(), true);
     const QStringList lines = wrapText(text, face, item.font.sizePt, item.width, item.wrap);
     const double lh = face.lineHeightMm(item.font.sizePt);
     const double needed = text.isEmpty() ? 0 : lines.size() * lh;

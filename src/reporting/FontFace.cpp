@@ -110,6 +110,51 @@ GlyphList FontFace::glyphs(const QString& text) const {
     return out;
 }
 
+QString FontFace::printable(const QString& text, bool keepLineBreaks) const {
+    // Nearly every text of a report is printable Latin-1: returned as it is.
+    auto plain = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD && c <= 0xFF); };
+    qsizetype i = 0;
+    while (i < text.size() && plain(text.at(i).unicode()))
+        ++i;
+    if (i == text.size())
+        return text;
+    const QString t = text.normalized(QString::NormalizationForm_C);
+    const QChar missing = bmp_[0x25A1] ? QChar(0x25A1) : QLatin1Char('?');
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        char32_t cp = t.at(k).unicode();
+        if (t.at(k).isHighSurrogate() && k + 1 < t.size() && t.at(k + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(t.at(k), t.at(k + 1));
+            ++k;
+        }
+        if (cp == '\r' || cp == '\n' || cp == 0x85 || cp == 0x2028 || cp == 0x2029) {
+            if (cp == '\r' && k + 1 < t.size() && t.at(k + 1) == QLatin1Char('\n'))
+                ++k;
+            out += keepLineBreaks ? QLatin1Char('\n') : QLatin1Char(' ');
+            continue;
+        }
+        switch (QChar::category(cp)) {
+        case QChar::Other_Control:
+            out += QLatin1Char(' ');
+            continue;
+        case QChar::Other_Format:
+            continue;
+        default:
+            break;
+        }
+        if (glyph(cp) == 0) {
+            out += missing;
+        } else if (QChar::requiresSurrogates(cp)) {
+            out += QChar(QChar::highSurrogate(cp));
+            out += QChar(QChar::lowSurrogate(cp));
+        } else {
+            out += QChar(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
 int FontFace::textWidth1000(const GlyphList& glyphs) const {
     int w = 0;
     for (uint16_t g : glyphs)

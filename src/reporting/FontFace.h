@@ -29,6 +29,14 @@ public:
     uint16_t glyph(char32_t cp) const;
     // One glyph per code point: no shaping, so the text maps back glyph by glyph.
     GlyphList glyphs(const QString& text) const;
+    // The text as this font prints it, one glyph per code point: composed
+    // (an accent typed as a second code point joins its letter), control
+    // characters as blanks (line breaks kept as '\n' when asked, for a
+    // memo), invisible format characters (soft hyphen, zero-width and
+    // direction marks) left out, and each character the font has no glyph
+    // for as a white square: the reader sees that something is there, and
+    // the PDF's text reads what the page shows.
+    QString printable(const QString& text, bool keepLineBreaks = false) const;
     int width1000(uint16_t gid) const { return gid < widths_.size() ? widths_[gid] : 0; }
     int textWidth1000(const GlyphList& glyphs) const;
     double textWidthMm(const GlyphList& glyphs, double sizePt) const;

@@ -1,5 +1,10 @@
 #include "ReportRun.h"
 
+#include "FontLibrary.h"
+#include "Units.h"
+
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace est30::reporting {
@@ -12,6 +17,30 @@ void collectCalcs(ReportDefinition& def, std::vector<ReportItem*>& out) {
         for (const auto& it : b->items())
             if (it->kind == ItemKind::Calc)
                 out.push_back(it.get());
+}
+
+// Where an item starts and ends below its band's top.
+double topOf(const RectItem& r) { return r.y; }
+double bottomOf(const RectItem& r) { return r.y + r.h; }
+double topOf(const ImageItem& i) { return i.y; }
+double bottomOf(const ImageItem& i) { return i.y + i.h; }
+double topOf(const LineItem& l) { return std::min(l.y1, l.y2); }
+double bottomOf(const LineItem& l) { return std::max(l.y1, l.y2); }
+double topOf(const TextRun& t) {
+    return t.baseline - ptToMm(FontLibrary::instance().face(t.font).ascent() * double(t.sizePt) / 1000.0);
+}
+double bottomOf(const TextRun& t) {
+    return t.baseline - ptToMm(FontLibrary::instance().face(t.font).descent() * double(t.sizePt) / 1000.0);
+}
+
+// The bottom of the band's first line of print: the least it needs on a page.
+double firstBottom(const DisplayGroup& g) {
+    double b = std::numeric_limits<double>::infinity();
+    for (const auto& i : g.rects) b = std::min(b, bottomOf(i));
+    for (const auto& i : g.images) b = std::min(b, bottomOf(i));
+    for (const auto& i : g.lines) b = std::min(b, bottomOf(i));
+    for (const auto& i : g.texts) b = std::min(b, bottomOf(i));
+    return b;
 }
 
 }  // namespace
@@ -157,12 +186,11 @@ void ReportRun::groupHeader(int g) {
     const QString f = grp.outlineField.isEmpty() ? grp.breakField : grp.outlineField;
     const int fi = def_.pipeline->fieldIndex(f);
     node.title = fi < 0 ? QString() : cur_[static_cast<size_t>(fi)].asText();
-    if (grp.header.visible)
-        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr);
-    else if (def_.outline) {
-        ensurePage();
-        node.y = y_;
-        page_->outline.push_back(node);
+    if (grp.header.visible) {
+        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr, true);
+    } else if (def_.outline) {
+        LaidOutBand none;
+        place(none, 0, 0, &node, true);
     }
 }
 
@@ -253,37 +281,128 @@ void ReportRun::finishPage() {
         onPage_(done);
 }
 
-void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline) {
+void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext) {
     ensurePage();
-    // A band that does not fit moves to the next page; one taller than a
-    // whole page is placed anyway rather than pushing pages forever.
-    if (y_ + height > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+    // A band that does not fit moves to the next page. One taller than a
+    // page's body (a long memo) starts where it is, if its first line fits,
+    // and flows over the next pages.
+    const bool tall = height > bodyBottom_ - bodyTop_ + kEps;
+    const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
+    if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+        // Headers that would be left alone at the page's foot go along.
+        const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
+        if (moveHeld) {
+            DisplayGroup& c = page_->content;
+            c.rects.resize(heldRects_);
+            c.images.resize(heldImages_);
+            c.lines.resize(heldLines_);
+            c.texts.resize(heldTexts_);
+            page_->outline.resize(heldOutline_);
+        }
         finishPage();
         newPage();
+        std::vector<Held> moved;
+        if (moveHeld)
+            moved.swap(held_);
+        held_.clear();
+        for (Held& h : moved) {
+            LaidOutBand again;
+            again.content = std::move(h.group);
+            place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, true);
+        }
+    }
+    if (keepWithNext) {
+        if (held_.empty()) {
+            heldTop_ = y_;
+            heldRects_ = page_->content.rects.size();
+            heldImages_ = page_->content.images.size();
+            heldLines_ = page_->content.lines.size();
+            heldTexts_ = page_->content.texts.size();
+            heldOutline_ = page_->outline.size();
+        }
+        Held h;
+        h.group.append(lb.fixed, 0, 0);
+        h.group.append(lb.content, 0, 0);
+        h.height = height;
+        h.x = x;
+        h.hasOutline = outline != nullptr;
+        if (outline)
+            h.outline = *outline;
+        held_.push_back(std::move(h));
+    } else {
+        held_.clear();
     }
     if (outline) {
         OutlineEntry e = *outline;
         e.y = y_;
         page_->outline.push_back(std::move(e));
     }
+    if (tall) {
+        DisplayGroup g;
+        g.append(std::move(lb.fixed), 0, 0);
+        g.append(std::move(lb.content), 0, 0);
+        placeTall(std::move(g), height, x);
+        return;
+    }
     page_->content.append(std::move(lb.fixed), def_.page.marginLeft + x, y_);
     page_->content.append(std::move(lb.content), def_.page.marginLeft + x, y_);
     y_ += height;
 }
 
-void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline) {
+void ReportRun::placeTall(DisplayGroup g, double height, double x) {
+    double offset = 0;  // the band's y at this page's y_
+    for (;;) {
+        // What ends above the page's foot goes here, the rest on.
+        const double cut = offset + (bodyBottom_ - y_) + kEps;
+        DisplayGroup here, rest;
+        double restTop = std::numeric_limits<double>::infinity();
+        auto split = [&](auto& from, auto& toHere, auto& toRest) {
+            for (auto& it : from) {
+                if (bottomOf(it) <= cut) {
+                    toHere.push_back(std::move(it));
+                } else {
+                    restTop = std::min(restTop, topOf(it));
+                    toRest.push_back(std::move(it));
+                }
+            }
+        };
+        split(g.rects, here.rects, rest.rects);
+        split(g.images, here.images, rest.images);
+        split(g.lines, here.lines, rest.lines);
+        split(g.texts, here.texts, rest.texts);
+        // An item taller than a whole page is placed anyway rather than
+        // pushing pages forever.
+        if (here.empty() && y_ <= bodyTop_ + kEps) {
+            page_->content.append(std::move(rest), def_.page.marginLeft + x, y_ - offset);
+            y_ += height - offset;
+            return;
+        }
+        page_->content.append(std::move(here), def_.page.marginLeft + x, y_ - offset);
+        if (rest.empty()) {
+            y_ += std::max(0.0, height - offset);
+            return;
+        }
+        finishPage();
+        newPage();
+        offset = restTop;
+        g = std::move(rest);
+    }
+}
+
+void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline,
+                          bool keepWithNext) {
     ensurePage();
     RowContext c = ctx;
     c.pageNumber = def_.pageNumber;
     c.bandWidth = def_.page.printableWidth() - x;  // a child report's bands start at its item
     LaidOutBand lb = layoutBand(band, c);
     if (!lb.subReport) {
-        place(lb, lb.height, x, outline);
+        place(lb, lb.height, x, outline, keepWithNext);
         return;
     }
     // The band's own items first, then the child report's bands flow below,
     // each free to move to the next page.
-    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline);
+    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline, false);
     printSubReport(*lb.subReport, x + lb.subReport->left);
 }
 
@@ -313,7 +432,7 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
     if (child.title.beforePrint)
         child.title.beforePrint();
     if (child.title.visible && !child.title.empty())
-        printBand(child.title, ctx(), x);
+        printBand(child.title, ctx(), x, nullptr, true);
     for (; !p.eof(); p.next()) {
         accumulate(calcs, ctx());
         if (child.detail.beforePrint)

@@ -40,8 +40,10 @@ private:
     void ensurePage();
     void newPage();
     void finishPage();
-    void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr);
-    void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline);
+    void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr,
+                   bool keepWithNext = false);
+    void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext);
+    void placeTall(DisplayGroup g, double height, double x);
     void printSubReport(ReportItem& item, double x);
     void groupHeader(int g);
     void groupFooter(int g);
@@ -66,6 +68,19 @@ private:
     std::vector<int> groupFields_;
     std::vector<ReportItem*> calcs_;
     std::shared_ptr<DisplayGroup> headerFixed_, footerFixed_;
+
+    // Bands that head the next one (group headers, a child report's title),
+    // placed on this page since the last other band: when the band they head
+    // opens a new page, they move there with it.
+    struct Held {
+        DisplayGroup group;  // from the band's top left
+        double height = 0, x = 0;
+        bool hasOutline = false;
+        OutlineEntry outline;
+    };
+    std::vector<Held> held_;
+    double heldTop_ = 0;
+    size_t heldRects_ = 0, heldImages_ = 0, heldLines_ = 0, heldTexts_ = 0, heldOutline_ = 0;
 };
 
 }  // namespace est30::reporting

@@ -113,9 +113,10 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth) {
     return s;
 }
 
-TextRun fitTextRun(const QString& text, int faceIndex, ReportItem& item, const Band& band, double bandWidth,
+TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Band& band, double bandWidth,
                    bool condense) {
     const FontFace& face = FontLibrary::instance().face(faceIndex);
+    const QString text = face.printable(raw);
     const double sizePt = item.font.sizePt;
     TextRun run;
     run.font = faceIndex;

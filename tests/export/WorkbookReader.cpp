@@ -25,6 +25,24 @@ void checkXml(const QXmlStreamReader& x, const QString& part)
         throw std::runtime_error("workbook: malformed " + part.toStdString() + ": " + x.errorString().toStdString());
 }
 
+// A cell text's _xHHHH_ stands for the character HHHH, as spreadsheet
+// programs read it (control characters are written that way).
+QString unescapeText(const QString& s)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        out += s.mid(from, m.capturedStart() - from);
+        out += QChar(static_cast<char16_t>(m.captured(1).toUInt(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    return out + s.mid(from);
+}
+
 int columnOf(const QString& ref)
 {
     int c = 0;
@@ -131,7 +149,7 @@ ReadWorkbook readWorkbook(const QString& path)
                     if (x.isStartElement() && x.name() == QLatin1String("t"))
                         s += x.readElementText();
                 }
-                shared << s;
+                shared << unescapeText(s);
             }
         }
         checkXml(x, QStringLiteral("sharedStrings.xml"));
@@ -172,7 +190,7 @@ ReadWorkbook readWorkbook(const QString& path)
                     cell.value = shared.value(v.toInt());
                 } else if (t == QLatin1String("inlineStr")) {
                     cell.kind = ReadCell::Kind::Text;
-                    cell.value = inl;
+                    cell.value = unescapeText(inl);
                 } else if (t == QLatin1String("str")) {
                     cell.kind = ReadCell::Kind::Text;
                     cell.value = v;

@@ -78,6 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
                  Kind::Text, QStringLiteral("?z")},
         EdgeCase{"XmlSpecials", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("<a & \"b\">")); }, Kind::Text,
                  QStringLiteral("<a & \"b\">")},
+        // Written as _x000D_ and the like, read back as the characters.
+        EdgeCase{"ControlCharacters", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("a\rb\tc\x01d")); }, Kind::Text,
+                 QStringLiteral("a\rb\tc\x01d")},
+        // A NUL is a character like the others, not the end of the text.
+        EdgeCase{"NulInsideText", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("a") + QChar(0) + QStringLiteral("b")); },
+                 Kind::Text, QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        EdgeCase{"NulInsideUtf8", [](XlsxBook& b) { b.writeUtf8(0, 0, 0, std::string_view("a\0b", 3)); }, Kind::Text,
+                 QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        // Data that reads like such an escape stays the text it is.
+        EdgeCase{"TextLikeAnEscape", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("Lote _x0041_ _X0041_ _x00e9_")); },
+                 Kind::Text, QStringLiteral("Lote _x0041_ _X0041_ _x00e9_")},
+        EdgeCase{"Utf8LikeAnEscape", [](XlsxBook& b) { b.writeUtf8(0, 0, 0, "_x0041__x0042_"); }, Kind::Text,
+                 QStringLiteral("_x0041__x0042_")},
         EdgeCase{"EmptyText", [](XlsxBook& b) { b.writeText(0, 0, 0, QString()); }, Kind::Missing, {}},
         EdgeCase{"LongTextCutToCellLimit", [](XlsxBook& b) { b.writeText(0, 0, 0, QString(40000, QLatin1Char('x'))); },
                  Kind::Text, QString(32767, QLatin1Char('x'))},

@@ -360,4 +360,135 @@ TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
         EXPECT_LE(w.xMax, edge + 0.5) << w.text.toStdString() << " on page " << w.page;
 }
 
+TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
+{
+    // Lots on one line, each with a production date of its own (so a
+    // traceability group of its own), the product changing every lot and
+    // one to three history rows: page after page the three-deep group
+    // headers, and the history's headings, meet the page's foot at a
+    // different height.
+    QString lots, histories;
+    for (int i = 0; i < 40; ++i) {
+        lots += QStringLiteral("INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, "
+                               "CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 10, %2, 1, 1, "
+                               "TO_DATE('01/01/2023','DD/MM/YYYY') + %3, %4, 1);\n")
+                    .arg(3000 + i)
+                    .arg(100 + i % 2)
+                    .arg(i)
+                    .arg(30000000 + i);
+        for (int h = 0; h <= i % 3; ++h)
+            histories += QStringLiteral("INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                        "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                        "VALUES (%1, %2, TO_DATE('01/02/2023','DD/MM/YYYY') + %3, 'EVA', 1, 1);\n")
+                             .arg(3000 + 3 * i + h)
+                             .arg(3000 + i)
+                             .arg(h);
+    }
+    static const QRegularExpression header(
+        QStringLiteral("^(Linha Produção:|Produto:|Rastreabilidade:|Data Operação Operação Usuário)"));
+    // Read at once: every run writes the same file.
+    auto check = [](const ReportOutput& r) {
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const int pages = pdfPageCount(r.pdf);
+        ASSERT_GE(pages, 4);
+        int printed = 0;
+        for (int p = 1; p <= pages; ++p) {
+            QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            printed += lines.filter(QRegularExpression(QStringLiteral("\\b300000\\d\\d\\b"))).size();
+            // The last line above the page footer (indexOf matches whole lines).
+            const qsizetype footer = lines.indexOf(QRegularExpression(QStringLiteral("TELVORA Software.*")));
+            ASSERT_GT(footer, 0) << p;
+            EXPECT_FALSE(header.match(lines[footer - 1]).hasMatch())
+                << "page " << p << " of " << pages << " ends with a heading: " << lines[footer - 1].toStdString();
+        }
+        EXPECT_EQ(printed, 40);
+    };
+    plant->runScript(lots);
+    check(report({"--empresa", "1"}));
+    plant->runScript(histories);
+    check(report({"--empresa", "1", "--historico"}));
+    plant->runScript(QStringLiteral(
+        "DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA BETWEEN 3000 AND 3119;\n"
+        "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
+}
+
+TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
+{
+    // Line breaks, tabs, a soft hyphen, a combining accent and characters
+    // outside the embedded fonts in descriptions and a user name. The
+    // PDF's text must read what the page shows.
+    plant->runScript(QString::fromUtf8(
+        "INSERT INTO KRELO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, SIF) "
+        "VALUES (12, 1, 'Desossa\tNorte\r\nSul', 1, 4321);\n"
+        "INSERT INTO KRELO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
+        "VALUES (102, 5003, 'Pica\u00ADnha Bovina e\u0301 \u725B\u8089');\n"
+        "INSERT INTO KRELO_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) "
+        "VALUES (4, 4, 'Aguardando\u2028laudo', 'B', 1);\n"
+        "INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, "
+        "BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (1008, 12, 102, 1, 1, TO_DATE('11/12/2024','DD/MM/YYYY'), "
+        "20240008, 5);\n"
+        "INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, ID_LOTE_ENTRADA, DATA_OPERACAO, "
+        "USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) VALUES (8, 1008, TO_DATE('12/12/2024','DD/MM/YYYY'), "
+        "'ANA\tLIMA\U0001F600', 1, 4);\n"));
+    const ReportOutput r = report({"--linha-producao", "12", "--historico"});
+    plant->runScript(QStringLiteral("DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA = 8;\n"
+                                    "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 1008;\n"
+                                    "DELETE FROM KRELO_PCP.MOTIVO_BLOQUEIO WHERE ID_MOTIVO_BLOQUEIO = 4;\n"
+                                    "DELETE FROM KRELO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 102;\n"
+                                    "DELETE FROM KRELO_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = 12;\n"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const struct {
+        const char* phrase;
+        bool present;
+    } cases[] = {
+        // Control characters of a one-line text print as blanks.
+        {"Linha Produção: 12 - Desossa Norte Sul", true},
+        // A soft hyphen is not printed inside a word; an accent made of
+        // two code points prints as its letter; what the font cannot
+        // print is a white square each, not another character.
+        {"Produto: 5003 - Picanha Bovina é \u25A1\u25A1", true},
+        {"12/12/2024 BLOQUEIO ANA LIMA\u25A1 7 - Qualidade 4 - Aguardando", true},
+        // A memo breaks at a line separator.
+        {"20240008 5,000 4321 MI 12/12/2024 7 - Qualidade 4 - Aguardando\nlaudo", true},
+        {"\u00AD", false},
+        {"\t", false},
+        {"\u2028", false},
+        {"\U0001F600", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.text.contains(QString::fromUtf8(c.phrase)), c.present) << c.phrase << "\n" << r.text.toStdString();
+}
+
+TEST_F(ReportPdf, AReasonTallerThanAPageGoesOnOnTheNextPages)
+{
+    // A reason of 90 lines, each a word of its own: the lot's row is taller
+    // than a page, and its reason goes on below the next pages' headers,
+    // never over a page footer or off the sheet.
+    QString reason = QStringLiteral("Linhas");
+    for (int i = 1; i <= 90; ++i)
+        reason += QStringLiteral("\nL%1").arg(i);
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = '%1' WHERE ID_MOTIVO_BLOQUEIO = 1;")
+                         .arg(reason));
+    const ReportOutput r = report({"--empresa", "1", "--historico"});
+    plant->runScript(QStringLiteral("UPDATE KRELO_PCP.MOTIVO_BLOQUEIO SET DESCRICAO = 'Aguardando laudo' WHERE ID_MOTIVO_BLOQUEIO = 1;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // Below the column headings (page header) and above the footer's line.
+    const double top = est30::reporting::mmToPt(6.35 + 60), bottom = est30::reporting::mmToPt(210.1 - 6.35 - 5.0);
+    int lines = 0;
+    int page = 0;
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf)) {
+        static const QRegularExpression line(QStringLiteral("^L(\\d+)$"));
+        const auto m = line.match(w.text);
+        if (!m.hasMatch())
+            continue;
+        ++lines;
+        EXPECT_GE(w.page, page) << w.text.toStdString();  // in order
+        page = w.page;
+        EXPECT_GE(w.yMin, top) << w.text.toStdString() << " on page " << w.page;
+        EXPECT_LE(w.yMax, bottom) << w.text.toStdString() << " on page " << w.page;
+    }
+    EXPECT_EQ(lines, 90);
+    EXPECT_GE(page, 2);
+}
+
 }  // namespace

@@ -201,11 +201,14 @@ TEST(TextFit, ACentredTextKeepsBetweenItsNeighbours) {
 }
 
 TEST(TextFit, ACutNeverSplitsACharacter) {
-    // An ox (a surrogate pair, one glyph) after four letters: the column ends
-    // after it, so the pair is kept whole, and never half of it.
+    // An ox (a surrogate pair, one character) after four letters: the column
+    // ends after it, so the character is kept whole, and never half of it.
+    // The font has no ox: it prints as one white square.
     const QString ox = QString::fromUtf8("\xF0\x9F\x90\x82");
     const QString text = QString(4, 'M') + ox + QString(20, 'M');
-    const double end = arial().textWidthMm(QString(4, 'M') + ox, 7) + 0.02;
+    const QString printed = QString(4, 'M') + QChar(0x25A1);
+    ASSERT_EQ(arial().printable(QString(4, 'M') + ox), printed);
+    const double end = arial().textWidthMm(printed, 7) + 0.02;
     const auto runs = layOut(
         [&](Band& b) {
             b.field("T", 0, 0, 5, 3.2, {"Arial", 7});
@@ -213,7 +216,7 @@ TEST(TextFit, ACutNeverSplitsACharacter) {
         },
         {"T", "U"}, {Value::text(text), Value::text("u")});
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].text, QString(4, 'M') + ox);
+    EXPECT_EQ(runs[0].text, printed);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,51 @@ void cutToCellLimit(std::string& s)
             return;
         }
     }
+}
+
+// Spreadsheet programs read _xHHHH_ in a cell's text as the character HHHH
+// (libxlsxwriter writes control characters so). Text that reads like one
+// gets its '_' written as _x005F_ and stays the text it is. Returns whether
+// anything changed.
+bool escapeEscapeLikeText(std::string& s)
+{
+    size_t i = s.find("_x");
+    if (i == std::string::npos)
+        return false;
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    size_t from = 0;
+    for (; i != std::string::npos; i = s.find("_x", i + 1)) {
+        if (i + 7 <= s.size() && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) && hex(s[i + 5]) && s[i + 6] == '_') {
+            out.append(s, from, i - from);
+            out += "_x005F";
+            from = i;
+        }
+    }
+    if (from == 0 && out.empty())
+        return false;
+    out.append(s, from, std::string::npos);
+    s.swap(out);
+    return true;
+}
+
+// A NUL cannot reach libxlsxwriter (C strings): written as its escape, as
+// libxlsxwriter writes the other control characters, and not the end of the
+// text. Run after escapeEscapeLikeText(). Returns whether anything changed.
+bool escapeNul(std::string& s)
+{
+    if (s.find('\0') == std::string::npos)
+        return false;
+    std::string out;
+    out.reserve(s.size() + 16);
+    for (char c : s) {
+        if (c == '\0')
+            out += "_x0000_";
+        else
+            out += c;
+    }
+    s.swap(out);
+    return true;
 }
 
 void syncFile(const QString& path)
@@ -242,7 +288,8 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
             appendUtf8(utf8, c);
         }
     }
-    if (text.size() > kMaxCellChars)
+    const bool escaped = escapeEscapeLikeText(utf8);
+    if (escapeNul(utf8) || escaped || text.size() > kMaxCellChars)
         cutToCellLimit(utf8);
     check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
 }
@@ -251,11 +298,10 @@ void XlsxBook::writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view
 {
     lxw_worksheet* ws = rowFor(sheet, row, col);
     std::string utf8 = validUtf8(bytes);
-    const size_t nul = utf8.find('\0');
-    if (nul != std::string::npos)
-        utf8.resize(nul);
     if (utf8.empty())
         return;
+    escapeEscapeLikeText(utf8);
+    escapeNul(utf8);
     cutToCellLimit(utf8);
     check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
 }
