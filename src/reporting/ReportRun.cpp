@@ -382,6 +382,9 @@ void ReportRun::placeTall(DisplayGroup g, double height, double x) {
             y_ += std::max(0.0, height - offset);
             return;
         }
+        // A header that runs over pages stays where it began: what was held
+        // to move with the next band belongs to a page already handed out.
+        held_.clear();
         finishPage();
         newPage();
         offset = restTop;

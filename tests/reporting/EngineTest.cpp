@@ -114,6 +114,43 @@ TEST(Pagination, BandThatDoesNotFitMovesToTheNextPageWithHeaderAndFooter) {
     EXPECT_EQ(pages[0]->shared.front(), pages[2]->shared.front());
 }
 
+TEST(Pagination, AGroupHeaderTallerThanAPageIsPrintedOnceAndTheRowsAfterItWhole) {
+    // A line's header with a note of 60 to 140 lines (250 to 580 mm) starts
+    // below a first line's row and runs over the next pages; whichever way
+    // its end falls, the row after it may need a page of its own.
+    for (int lines = 60; lines <= 140; ++lines) {
+        SCOPED_TRACE(lines);
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QString("note %1").arg(i);
+        std::vector<std::vector<est30::db::Value>> data = {{txt("L0"), txt("short"), txt("row 0")}};
+        for (int i = 1; i <= 3; ++i)
+            data.push_back({txt("L1"), txt(note.join('\n')), txt(QString("row %1").arg(i))});
+        auto r = simpleReport(rows({"LINE", "NOTE", "NAME"}, data), "NAME");
+        Group& line = r->addGroup("LINE");
+        line.header.height = 5;
+        ReportItem& memo = line.header.add(ItemKind::Memo, "note", 0, 0, 60, 4);
+        memo.field = "NOTE";
+        memo.stretch = true;
+        const auto pages = produce(*r);
+        const double bodyBottom = r->page.heightMm - r->page.marginBottom - r->pageFooter.height;
+        QStringList body;
+        for (const auto& t : allTexts(pages)) {
+            if (t.text.startsWith("note") || t.text.startsWith("row") || t.text == "short") {
+                body << t.text;
+                EXPECT_LT(t.baseline, bodyBottom) << t.text.toStdString();
+            }
+        }
+        EXPECT_EQ(body.join(' ').toStdString(),
+                  (QStringList({"short", "row 0"}) + note + QStringList({"row 1", "row 2", "row 3"})).join(' ').toStdString());
+        for (const PagePtr& page : pages)
+            for (const TextRun& t : page->content.texts)
+                EXPECT_FALSE(t.text.isEmpty()) << "an empty text on page " << page->number;
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     auto p = rows({"NAME", "NOTE"}, {{txt("first"), txt(QString(120, 'x'))}, {txt("second"), txt("short")}});
     auto r = simpleReport(p, "NAME");
