@@ -305,18 +305,25 @@ void addLots(est30::testing::TestDatabase& plant, int count)
 TEST_F(ReportWindowRun, CancellingTheProgressBoxEndsTheRunQuietly)
 {
     addLots(plant, 20000);
+    enum class Stop { Button, Esc, None };
     struct Case {
         const char* name;
+        Stop stop;
         bool cancel;
     };
-    for (const Case c : {Case{"cancelled", true}, Case{"left to finish", false}}) {
+    // Esc hides the box: left running, the report would go on with no box
+    // and the window open to clicks.
+    for (const Case c : {Case{"cancelled", Stop::Button, true}, Case{"Esc", Stop::Esc, true},
+                         Case{"left to finish", Stop::None, false}}) {
         int shown = 0;
         window->setProgressDelayMs(0);
         window->setProgressShown([&](QProgressDialog& box) {
             ++shown;
             EXPECT_EQ(box.findChild<QPushButton*>()->text(), QStringLiteral("Cancelar"));
-            if (c.cancel)
+            if (c.stop == Stop::Button)
                 QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);
+            else if (c.stop == Stop::Esc)
+                QTest::keyClick(&box, Qt::Key_Escape);
         });
         lots->runs.clear();
         visualiza();

@@ -48,6 +48,8 @@ bool RunProgress::tick()
         box_->setAutoClose(false);
         // The next tick answers false, and the driver stops the statement.
         QObject::connect(box_.data(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
+        // Esc rejects the box without "canceled"; the box is gone, so is the run.
+        QObject::connect(box_.data(), &QDialog::rejected, [this] { cancelled_ = true; });
         box_->show();
         shown_ = true;
         if (onShown_)
