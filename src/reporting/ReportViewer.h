@@ -58,6 +58,11 @@ public:
     // Prints through the print dialog; false when cancelled.
     bool print();
 
+    // Producing pages for longer than this shows a modal box with the page
+    // reached and "Cancelar", which stops where it is (the next paging
+    // goes on from there).
+    void setProgressDelay(int ms) { progressDelayMs_ = ms; }
+
 signals:
     void pageChanged();
     void statusChanged(const QString& status);
@@ -82,6 +87,7 @@ private:
     ZoomSetting zoom_ = ZoomSetting::PageWidth;
     int percent_ = 100;
     QString status_;
+    int progressDelayMs_ = 500;
 };
 
 }  // namespace est30::reporting

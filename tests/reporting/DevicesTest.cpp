@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace est30::reporting;
@@ -268,6 +271,37 @@ TEST_F(Viewer, PagingToTheEndOfALongReportKeepsAFewPagesInMemory) {
     view_->gotoPage(last / 2);
     EXPECT_EQ(view_->currentPage()->number, last / 2);
     EXPECT_EQ(view_->status(), QString("Página %1 de %2").arg(last / 2).arg(last));
+}
+
+TEST_F(Viewer, ALongRunShowsThePageReachedAndEscStopsItThere) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(60000));
+    view_->setReport(lr.report.get());
+    view_->run();
+    view_->setProgressDelay(0);
+    // Esc on the box as soon as it shows, as the user would press it.
+    QString label;
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible() && label.isEmpty()) {
+                label = box->labelText();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+    });
+    esc.start(20);
+    view_->lastPage();
+    esc.stop();
+    EXPECT_TRUE(label.startsWith("Gerando a página ")) << label.toStdString();
+    EXPECT_FALSE(view_->isComplete());
+    const int reached = view_->absolutePageNo();
+    EXPECT_EQ(reached, view_->pagesProduced());
+    EXPECT_EQ(view_->status(), QString("Página %1").arg(reached));
+    EXPECT_TRUE(view_->findChildren<QProgressDialog*>().isEmpty());
+    // The next End goes on from there to the end.
+    view_->setProgressDelay(60000);
+    view_->lastPage();
+    EXPECT_TRUE(view_->isComplete());
+    EXPECT_GT(view_->absolutePageNo(), reached);
 }
 
 TEST_F(Viewer, ZoomSettingsScaleThePage) {
