@@ -1,6 +1,6 @@
 #include "data/Settings.h"
 
-#include "files/PrivateFile.h"
+#include "files/SettingsEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,21 +39,19 @@ Settings Settings::load()
 
 void Settings::storeMissing(const Settings& values)
 {
-    const QString path = filePath();
-    // Owner only, folder and file, before any password goes in.
-    files::ensurePrivateFile(path);
-    QSettings ini(path, QSettings::IniFormat);
-    auto put = [&](const char* key, const QString& v) {
-        const QString k = QStringLiteral("database/%1").arg(QLatin1String(key));
-        if (!v.isEmpty() && ini.value(k).toString().isEmpty())
-            ini.setValue(k, v);
-    };
-    put("uri", values.uri);
-    put("user_name", values.userName);
-    put("password", values.password);
-    put("role_password", values.rolePassword);
-    ini.sync();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner only, folder and file, before any password goes in; replaced
+    // whole or not at all.
+    files::editSettingsFile(filePath(), [&](QSettings& ini) {
+        auto put = [&](const char* key, const QString& v) {
+            const QString k = QStringLiteral("database/%1").arg(QLatin1String(key));
+            if (!v.isEmpty() && ini.value(k).toString().isEmpty())
+                ini.setValue(k, v);
+        };
+        put("uri", values.uri);
+        put("user_name", values.userName);
+        put("password", values.password);
+        put("role_password", values.rolePassword);
+    });
 }
 
 }  // namespace est30::data

@@ -18,7 +18,8 @@ struct Settings {
     static Settings load();
     // Writes the keys that are empty in the file (never overwrites one) and
     // keeps the file and its folder readable by their owner only. Throws
-    // files::FileError when the file cannot be created.
+    // files::FileError when the file cannot be created or written; the earlier
+    // file is then left as it was.
     static void storeMissing(const Settings& values);
 };
 

@@ -2,7 +2,7 @@
 
 #include "db/DbError.h"
 #include "files/FileError.h"
-#include "files/PrivateFile.h"
+#include "files/SettingsEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,19 +44,13 @@ std::optional<QString> storedRolePassword(const QString& settingsFile)
 
 void storeRolePassword(const QString& settingsFile, const QString& password)
 {
-    // Create the folder and the file private before any secret goes in;
-    // QSettings then rewrites it keeping the permissions.
+    // Created private before any secret goes in, and replaced whole or not
+    // at all.
     try {
-        files::ensurePrivateFile(settingsFile);
+        files::editSettingsFile(settingsFile,
+                                [&](QSettings& settings) { settings.setValue(QLatin1String(kKey), password); });
     } catch (const files::FileError& e) {
         fail(settingsFile, QString::fromStdString(e.what()));
-    }
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue(QLatin1String(kKey), password);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            fail(settingsFile, QStringLiteral("the file cannot be written"));
     }
     if (!QFile::setPermissions(settingsFile, kOwnerOnly))
         fail(settingsFile, QStringLiteral("its permissions cannot be set to 0600"));

@@ -4,11 +4,14 @@
 #include "data/Settings.h"
 #include "server/RoleSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -42,6 +45,65 @@ TEST(SettingsFile, FolderAndFileAreTheOwnersAloneWhateverTheUmask)
         EXPECT_EQ(modeOf(file), 0600u) << name;
     }
     ::umask(savedUmask);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A full disk, played by a file size limit just above the file's size: the
+// rewrite is cut. Whoever writes, the caller hears of it and the earlier
+// file, other settings and all, stays as it was.
+TEST(SettingsFile, AWriteCutShortSaysSoAndKeepsTheEarlierFile)
+{
+    const std::pair<const char*, std::function<void()>> writers[] = {
+        {"missing keys",
+         [] {
+             est30::data::Settings more;
+             more.userName = "KRELO";
+             more.password = "Pl4nt0Secret";
+             est30::data::Settings::storeMissing(more);
+         }},
+        {"role password",
+         [] { est30::server::storeRolePassword(est30::data::Settings::filePath(), "ROLE0PASSWORD0000000000000001"); }},
+    };
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    for (const auto& [name, write] : writers) {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        const QString file = est30::data::Settings::filePath();
+        est30::data::Settings first;
+        first.uri = "sqlite:/srv/plant.db";
+        est30::data::Settings::storeMissing(first);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("[printing]\nnote=" + QByteArray(3000, 'x') + "\n");
+        }
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray earlier = before.readAll();
+        before.close();
+
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t(earlier.size() + 16);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        QString message;
+        try {
+            write();
+        } catch (const std::exception& e) {
+            message = QString::fromStdString(e.what());
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+
+        EXPECT_NE(message.indexOf(file), -1) << name << ": " << message.toStdString();
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), earlier) << name;
+        EXPECT_EQ(QDir(home.filePath("config/krelo")).entryList(QDir::Files | QDir::Hidden), QStringList{"est30.ini"})
+            << name << ": no scratch file left";
+    }
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 

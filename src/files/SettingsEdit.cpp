@@ -1,0 +1,101 @@
+#include "files/SettingsEdit.h"
+
+#include "files/AtomicFile.h"
+#include "files/FileError.h"
+#include "files/PrivateFile.h"
+#include "files/TempNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace est30::files {
+
+namespace {
+
+// A scratch file of this process beside the settings, 0600 like them;
+// removed unless handed on.
+struct Scratch {
+    QString path;
+    explicit Scratch(const QString& folder, const QString& settings)
+    {
+        QByteArray pattern = QFile::encodeName(tempPattern(folder, QStringLiteral(".ini")));
+        const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+        if (fd < 0)
+            throw FileError::writeFailed(settings, errno);
+        ::close(fd);
+        path = QFile::decodeName(pattern);
+    }
+    ~Scratch()
+    {
+        if (!path.isEmpty())
+            ::unlink(QFile::encodeName(path).constData());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
+
+QByteArray readWhole(const QString& path, const QString& settings)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError::writeFailed(settings, EACCES);
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FileError::writeFailed(settings, EIO);
+    return data;
+}
+
+void writeWhole(const QString& path, const QByteArray& data, const QString& settings)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush())
+        throw FileError::writeFailed(settings, errno ? errno : EIO);
+}
+
+}  // namespace
+
+void editSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit)
+{
+    ensurePrivateFile(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    Scratch draft(folder, path);
+    writeWhole(draft.path, readWhole(path, path), path);
+
+    QMap<QString, QVariant> expected;
+    {
+        QSettings settings(draft.path, QSettings::IniFormat);
+        edit(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw FileError::writeFailed(path, EIO);
+        for (const QString& key : settings.allKeys())
+            expected.insert(key, settings.value(key));
+    }
+
+    // QSettings keeps one parsed copy per file name: a fresh name reads the
+    // disk.
+    Scratch check(folder, path);
+    if (::rename(QFile::encodeName(draft.path).constData(), QFile::encodeName(check.path).constData()) != 0)
+        throw FileError::writeFailed(path, errno);
+    draft.path.clear();
+    {
+        const QSettings written(check.path, QSettings::IniFormat);
+        bool whole = written.status() == QSettings::NoError && written.allKeys().size() == expected.size();
+        for (auto it = expected.cbegin(); whole && it != expected.cend(); ++it)
+            whole = written.value(it.key()) == it.value();
+        if (!whole)
+            throw FileError::writeFailed(path, EIO);  // cut short: most likely a full disk
+    }
+
+    const QByteArray data = readWhole(check.path, path);
+    AtomicFile target(path);
+    if (std::fwrite(data.constData(), 1, size_t(data.size()), target.stream()) != size_t(data.size()))
+        target.failWith(errno ? errno : EIO);
+    target.commit();
+}
+
+}  // namespace est30::files
