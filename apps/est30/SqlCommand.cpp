@@ -24,7 +24,9 @@ QString toolUser(const QString& given)
 
 QString toolUri(const QString& db)
 {
-    if (db.startsWith(QLatin1String("sqlite:")) || db.startsWith(QLatin1String("odbc:")))
+    // The schemes in any case, as the data layer reads them: "ODBC:DSN=..." is
+    // no file name.
+    if (db.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) || db.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive))
         return db;
     return QStringLiteral("sqlite:") + db;
 }

@@ -72,6 +72,19 @@ TEST_F(Tool, BadInputGetsAClearErrorAndExitStatusOne)
     }
 }
 
+// A connection string that misses the ODBC driver (its scheme in capitals or
+// mistyped) fails by name, and its password stays out of what is printed.
+TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
+{
+    for (const char* db : {"ODBC:DSN=KRELO_NADA;UID=ana;PWD=S3cr3tPwd", "obdc:DSN=KRELO;UID=ana;PWD=S3cr3tPwd",
+                           "Odbc:DSN=KRELO_NADA;UID=ana;PASSWORD={S3cr3tPwd}"}) {
+        const ToolRun run = est30({"sql", "--db", db, "--user", "a", "select 1 from dual"});
+        EXPECT_EQ(run.code, 1) << db;
+        EXPECT_FALSE(run.err.isEmpty()) << db;
+        EXPECT_FALSE(run.err.contains("S3cr3tPwd") || run.out.contains("S3cr3tPwd")) << db << ": " << run.err.toStdString();
+    }
+}
+
 TEST_F(Tool, FailedStatementChangesNothing)
 {
     ASSERT_EQ(est30({"sql", "--db", db, "--user", "a", "INSERT INTO KRELO_PCP.PALLET (ID_PALLET) VALUES (1)"}).code, 0);

@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteConnection.h"
 
 #include "db/DbError.h"
+#include "db/SecretText.h"
 #include "db/sqlite/EmbeddedServer.h"
 #include "db/sqlite/SqliteCursor.h"
 
@@ -84,26 +85,29 @@ SqliteConnection::SqliteConnection(const QString& path, const ConnectOptions& op
     const EmbeddedServer* server = embeddedServer();
     if (!server)
         throw DbError(QStringLiteral("The embedded database is not available in this program"));
+    // A connection string that reached this driver as a file name (an ODBC
+    // scheme in capitals or mistyped) keeps its password out of the message.
+    const QString shown = withoutPasswords(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+        throw DbError(QStringLiteral("Database file not found: %1").arg(shown));
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(shown, msg));
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 5000);
     if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("%1 is not a database").arg(path));
+        throw DbError(QStringLiteral("%1 is not a database").arg(shown));
     }
     if (!server->hasSchema(db_)) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("%1 is a database without the KRELO schemas (build one with: est30 demo-db PATH)").arg(path));
+        throw DbError(QStringLiteral("%1 is a database without the KRELO schemas (build one with: est30 demo-db PATH)").arg(shown));
     }
     state_.user = options.user.trimmed().toUpper();
     registerOracleFunctions(db_, &state_);
