@@ -70,9 +70,11 @@ private:
     PdfContentHooks hooks();
 
     QString title_;
+    // The stream's buffer outlives the file it buffers: a run that fails
+    // closes the file in target_'s destructor, and that close flushes it.
+    std::vector<char> buffer_;
     files::AtomicFile target_;
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
     unsigned long long offset_ = 0;
     // Where each object starts, by id (0: not written): the ids below
     // window_'s first go to offsets_ on disk, so a document of any length

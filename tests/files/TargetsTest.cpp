@@ -11,6 +11,7 @@
 #include "files/FileError.h"
 #include "forms/export/XlsxBook.h"
 #include "reporting/PdfDevice.h"
+#include "reporting/PdfWriter.h"
 #include "reporting/PrinterDevice.h"
 #include "reporting/QueryPipeline.h"
 
@@ -266,6 +267,22 @@ TEST(PdfRun, ADatabaseErrorInTheMiddleLeavesTheEarlierFile)
     EXPECT_THROW(printToFile(*r, target), std::exception);
     EXPECT_EQ(contents(target), kEarlier);
     EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
+TEST(PdfRun, AnAbandonedRunClosesItsPartFileFromLiveMemory)
+{
+    // The last buffered bytes reach the part file when it is closed, after
+    // the run is dropped: a second name keeps that file to be read.
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.bin");
+    {
+        reporting::PdfWriter writer(dir.filePath("relatorio.pdf"));
+        const QStringList parts = leftovers(dir.path());
+        ASSERT_EQ(parts.size(), 1);
+        ASSERT_EQ(::link(QFile::encodeName(dir.filePath(parts[0])).constData(), QFile::encodeName(kept).constData()), 0);
+    }
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+    EXPECT_TRUE(contents(kept).startsWith("%PDF-1.7\n")) << contents(kept).left(16).toHex().toStdString();
 }
 
 }  // namespace
