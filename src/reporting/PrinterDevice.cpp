@@ -98,7 +98,10 @@ bool printWithDialog(ReportDefinition& report, QWidget* parent) {
     setUpPrinter(printer, report);
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, 9999);
+    // The page count is not known before the run: any page a report may have
+    // (the million-lot report with history has 176k). Qt's dialog reads
+    // INT_MAX as "no maximum given" and offers 9999 then.
+    dialog.setMinMax(1, 999999);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     int from = 0, to = 0;

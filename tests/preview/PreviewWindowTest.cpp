@@ -383,6 +383,7 @@ TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
     const QString file = dir.filePath("printed.pdf");
     QString jobName;
     bool pageRange = false;
+    int farPage = 0;
     QTimer::singleShot(0, &window, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
@@ -396,6 +397,8 @@ TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
         ASSERT_TRUE(name && range && from && to);
         name->setText(file);
         range->setChecked(true);
+        to->setValue(64617);  // the last page of a long report can be asked for
+        farPage = to->value();
         to->setValue(3);
         from->setValue(2);
         dialog->accept();
@@ -403,6 +406,7 @@ TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
     QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(jobName, "Report");
     EXPECT_TRUE(pageRange);
+    EXPECT_EQ(farPage, 64617);
     ASSERT_TRUE(QFile::exists(file));
     QProcess info;
     info.start("pdfinfo", {file});
