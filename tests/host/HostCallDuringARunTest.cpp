@@ -83,7 +83,8 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
         poll.setInterval(call.inPreview ? 20 : 0);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            const bool previewUp = modal && modal != window && modal->objectName() != "ProgressoRelatorio";
+            // Not the statement's progress box nor the preview's own page progress.
+            const bool previewUp = modal && modal != window && modal->findChild<QAbstractButton*>("SpeedButton6");
             if (!called && (!call.inPreview || previewUp)) {
                 called = true;
                 hostCall();
