@@ -1,6 +1,7 @@
 #include "PrinterDevice.h"
 
 #include "PagePainter.h"
+#include "PageProgressBox.h"
 #include "ReportRun.h"
 #include "Units.h"
 #include "files/AtomicFile.h"
@@ -38,7 +39,8 @@ bool endsLikeAPdf(const QString& path) {
 
 }  // namespace
 
-int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int toPage) {
+int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int toPage,
+                const PrintProgress& progress) {
     // Printing to a file (the print dialog's "Print to File"): written beside
     // the target and renamed over it only when complete, as every file the
     // module writes; a refused target throws before anything is printed.
@@ -57,10 +59,11 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
         }
     } keepName{printer, target};
     QPainter painter;
-    int printed = 0;
+    int printed = 0, reached = 0;
     bool stop = false;
     const double pxPerMm = printer.resolution() / kMmPerInch;
     ReportRun run(report, [&](PagePtr page) {
+        reached = page->number;
         if (stop || page->number < fromPage)
             return;
         if (toPage > 0 && page->number > toPage) {
@@ -80,6 +83,18 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
     });
     run.start();
     while (!stop && run.step()) {
+        if (progress && !progress(reached + 1)) {
+            // Stopped by the user: a file keeps what it held; a job Qt cannot
+            // take back prints what it has been sent.
+            if (file) {
+                if (painter.isActive())
+                    painter.end();
+                file->discard();
+            } else if (painter.isActive() && !printer.abort()) {
+                painter.end();
+            }
+            return -1;
+        }
     }
     const bool ended = !painter.isActive() || painter.end();
     if (file) {
@@ -93,7 +108,7 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
     return printed;
 }
 
-bool printWithDialog(ReportDefinition& report, QWidget* parent) {
+bool printWithDialog(ReportDefinition& report, QWidget* parent, int progressDelayMs) {
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, report);
     QPrintDialog dialog(&printer, parent);
@@ -109,8 +124,9 @@ bool printWithDialog(ReportDefinition& report, QWidget* parent) {
         from = printer.fromPage();
         to = printer.toPage();
     }
-    printReport(report, printer, from, to);
-    return true;
+    PageProgressBox box(parent, QStringLiteral("Imprimindo a página %1..."), QStringLiteral("ProgressoImpressao"),
+                        progressDelayMs);
+    return printReport(report, printer, from, to, [&](int page) { return box.keepGoing(page); }) >= 0;
 }
 
 }  // namespace est30::reporting

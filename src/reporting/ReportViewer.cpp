@@ -1,16 +1,13 @@
 #include "ReportViewer.h"
 
 #include "PagePainter.h"
+#include "PageProgressBox.h"
 #include "PrinterDevice.h"
 #include "ReportRun.h"
 #include "Units.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -63,36 +60,10 @@ bool ReportViewer::produceUntil(int pages) {
     int shown = -1;
     // The End key on a report of a million lots makes some 60,000 pages:
     // the user sees them counted and may stop.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 pumped = 0;
-    struct Box {
-        QPointer<QProgressDialog> dialog;
-        ~Box() { delete dialog.data(); }
-    } box;
+    PageProgressBox box(this, tr("Gerando a página %1..."), QStringLiteral("ProgressoPaginas"), progressDelayMs_);
     while (pages_.size() < pages && !run_->finished()) {
-        const qint64 now = clock.elapsed();
-        if (now >= progressDelayMs_ && now - pumped >= 50) {
-            pumped = now;
-            if (!box.dialog) {
-                box.dialog = new QProgressDialog(tr("Gerando a página %1...").arg(pages_.size() + 1), tr("Cancelar"),
-                                                 0, 0, this);
-                box.dialog->setObjectName(QStringLiteral("ProgressoPaginas"));
-                box.dialog->setWindowTitle(QStringLiteral("EST30"));
-                // Modal: nothing else takes input while the pages are made.
-                box.dialog->setWindowModality(Qt::ApplicationModal);
-                box.dialog->setMinimumDuration(0);
-                box.dialog->setAutoReset(false);
-                box.dialog->setAutoClose(false);
-                box.dialog->show();
-            } else {
-                box.dialog->setLabelText(tr("Gerando a página %1...").arg(pages_.size() + 1));
-            }
-            QCoreApplication::processEvents();
-            // Esc hides the box without "canceled": gone is stopped too.
-            if (!run_ || !box.dialog || box.dialog->wasCanceled() || !box.dialog->isVisible())
-                break;
-        }
+        if (!box.keepGoing(pages_.size() + 1) || !run_)
+            break;
         try {
             run_->step();
         } catch (...) {

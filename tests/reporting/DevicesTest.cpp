@@ -9,6 +9,9 @@
 #include "reporting/ReportViewer.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -202,6 +205,72 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
         EXPECT_EQ(printReport(*r, printer, c.from, c.to), c.pages);
         EXPECT_EQ(pdfPageCount(file), c.pages) << c.from << "-" << c.to;
     }
+}
+
+// A file that the user's stop must leave as it was, and its folder.
+struct EarlierFile {
+    explicit EarlierFile(const QString& path) : path(path) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("the earlier file");
+    }
+    QString contents() const {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    QStringList folder() const { return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden); }
+    QString path;
+};
+
+TEST_F(Devices, APrintStoppedByTheUserLeavesTheFileAsItWas) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(3000));
+    const EarlierFile earlier(dir_.filePath("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, *lr.report);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(earlier.path);
+    int asked = 0, lastPage = 0;
+    EXPECT_EQ(printReport(*lr.report, printer, 0, 0, [&](int page) {
+                  lastPage = page;
+                  return ++asked < 40;
+              }),
+              -1);
+    EXPECT_GT(lastPage, 1) << "asked with the page reached";
+    EXPECT_EQ(earlier.contents(), "the earlier file");
+    EXPECT_EQ(earlier.folder(), QStringList{"printed.pdf"}) << "no part file left";
+    EXPECT_EQ(printer.outputFileName(), earlier.path);
+}
+
+TEST_F(Devices, ALongPrintShowsThePageReachedAndEscStopsIt) {
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(60000));
+    const EarlierFile earlier(dir_.filePath("printed.pdf"));
+    QWidget window;
+    window.show();
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(name);
+        name->setText(earlier.path);
+        dialog->accept();
+    });
+    QString label;
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (auto* box = window.findChild<QProgressDialog*>(QStringLiteral("ProgressoImpressao"));
+            box && box->isVisible() && label.isEmpty()) {
+            label = box->labelText();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    esc.start(20);
+    EXPECT_FALSE(printWithDialog(*lr.report, &window, 0));
+    esc.stop();
+    EXPECT_TRUE(label.startsWith("Imprimindo a página ")) << label.toStdString();
+    EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
+    EXPECT_EQ(earlier.contents(), "the earlier file");
+    EXPECT_EQ(earlier.folder(), QStringList{"printed.pdf"});
 }
 
 class Viewer : public Devices {
