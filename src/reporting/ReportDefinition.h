@@ -65,6 +65,9 @@ public:
     // Set by the engine for each run.
     QDateTime printDateTime;
     int pageNumber = 0;
+    // Counts the runs started: a run that is not the latest has lost the
+    // pipeline's row, the totals and the page number to a later one.
+    quint64 runSerial = 0;
 
 private:
     std::vector<std::unique_ptr<Group>> groups_;

@@ -73,6 +73,7 @@ void ReportRun::start() {
     if (started_)
         return;
     started_ = true;
+    serial_ = ++def_.runSerial;
     def_.printDateTime = QDateTime::currentDateTime();
     def_.pageNumber = 0;
     resetItems(def_);

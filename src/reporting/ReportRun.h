@@ -29,6 +29,9 @@ public:
 
     bool started() const { return started_; }
     bool finished() const { return finished_; }
+    // Another run of the same report started since this one (a print from
+    // the preview): stepping this one on would read the other's rows.
+    bool superseded() const { return started_ && serial_ != def_.runSerial; }
     int pagesProduced() const { return pagesDone_; }
     long long rowsRead() const { return rows_; }
 
@@ -64,6 +67,7 @@ private:
     long long rows_ = 0;
     bool started_ = false;
     bool finished_ = false;
+    quint64 serial_ = 0;
     std::vector<db::Value> cur_, prev_;
     std::vector<int> groupFields_;
     std::vector<ReportItem*> calcs_;

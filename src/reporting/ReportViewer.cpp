@@ -36,11 +36,20 @@ void ReportViewer::setReport(ReportDefinition* report) {
 void ReportViewer::run() {
     if (!report_)
         return;
-    pages_.clear();
     shown_.reset();
     current_ = -1;
-    run_ = std::make_unique<ReportRun>(*report_, [this](PagePtr p) { pages_.append(std::move(p)); });
     setStatus(tr("Gerando a página 1..."));
+    restart();
+    produceUntil(1);
+    showPage(0);
+}
+
+void ReportViewer::restart() {
+    // Also after a print from here, which ran the report anew and took the
+    // rows and totals of this run: the pages are made again from the first,
+    // as the data stand now, and the shown one is replaced when next shown.
+    pages_.clear();
+    run_ = std::make_unique<ReportRun>(*report_, [this](PagePtr p) { pages_.append(std::move(p)); });
     try {
         run_->start();
     } catch (...) {
@@ -48,8 +57,6 @@ void ReportViewer::run() {
         run_.reset();
         throw;
     }
-    produceUntil(1);
-    showPage(0);
 }
 
 bool ReportViewer::isComplete() const { return run_ && run_->finished(); }
@@ -65,6 +72,8 @@ bool ReportViewer::produceUntil(int pages) {
         if (!box.keepGoing(pages_.size() + 1) || !run_)
             break;
         try {
+            if (run_->superseded())
+                restart();
             run_->step();
         } catch (...) {
             // Keep the pages made so far; a broken run is never stepped again.

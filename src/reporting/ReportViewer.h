@@ -73,6 +73,7 @@ protected:
 
 private:
     bool produceUntil(int pages);
+    void restart();
     void showPage(int index);
     void updateScrollBars();
     void setStatus(const QString& s);

@@ -7,6 +7,7 @@
 #include "forms/TF_Print_Form5.h"
 #include "forms/preview/PreviewWindow.h"
 #include "forms/preview/ReportObject.h"
+#include "reporting/ReportRun.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -414,6 +415,40 @@ TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_NE(out.indexOf(QRegularExpression("Pages:\\s+2\\n")), -1) << out.toStdString();
     EXPECT_EQ(window.focusWidget(), window.NumEdit1) << "the page box keeps the window's focus";
+}
+
+TEST_F(Preview, PrintingFromTheMiddleOfTheReportLeavesThePreviewsPagesWhole)
+{
+    // What a run of its own makes of the same report.
+    CountedReport reference;
+    int pages = 0;
+    QString lastText;
+    reporting::ReportRun whole(reference.definition(), [&](reporting::PagePtr p) {
+        ++pages;
+        lastText.clear();
+        for (const auto& t : p->content.texts)
+            lastText += t.text;
+    });
+    whole.runToEnd();
+    ASSERT_GT(pages, 4);
+
+    QTemporaryDir dir;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(dir.filePath("printed.pdf"));
+        dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+        dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+        dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+        dialog->accept();
+    });
+    QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer().pagesProduced(), pages);
+    QString shown;
+    for (const auto& t : viewer().currentPage()->content.texts)
+        shown += t.text;
+    EXPECT_EQ(shown, lastText);
 }
 
 TEST(PreviewFromThePrintWindow, OpensModallyAndEscClosesAndReleasesIt)
