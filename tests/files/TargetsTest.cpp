@@ -175,12 +175,21 @@ TEST_P(Targets, WhatMustNotBeReplacedIsRefusedAndKept)
     ASSERT_TRUE(QFile::link(database, at("database-link")));
     ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(at("database-hardlink")).constData()), 0);
 
+    // SQLite takes a file under the database's name with these endings for
+    // its journal, its WAL or its shared memory: it would remove it or
+    // replay it into the database.
+    const QString sidecars[] = {database + "-journal", database + "-wal", database + "-shm"};
+    ASSERT_TRUE(QFile::link(QFileInfo(database).absolutePath(), at("database-folder")));
+    const QString sidecarThroughALink = at("database-folder/") + QFileInfo(database).fileName() + "-journal";
     const QString refused[] = {at("read-only"), at("folder"), at("fifo"), at("dangling"), "/dev/null",
-                               database, at("database-link"), at("database-hardlink")};
+                               database, at("database-link"), at("database-hardlink"),
+                               sidecars[0], sidecars[1], sidecars[2], sidecarThroughALink};
     for (const QString& target : refused) {
         EXPECT_FALSE(writes(target)) << qPrintable(target);
         EXPECT_FALSE(refusal.isEmpty()) << qPrintable(target);
     }
+    for (const QString& sidecar : sidecars)
+        EXPECT_FALSE(QFileInfo::exists(sidecar)) << qPrintable(sidecar);
     EXPECT_EQ(contents(at("read-only")), kEarlier);
     EXPECT_TRUE(QFileInfo(at("folder")).isDir());
     EXPECT_EQ(QFileInfo(database).size(), databaseSize);
