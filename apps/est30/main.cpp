@@ -10,6 +10,7 @@
 #include "server/EmbeddedKrelo.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -18,6 +19,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Qt reads the arguments as text in the locale's encoding and turns bytes
+    // that are not into U+FFFD: a file name so read names another file. The
+    // argument itself is not shown (a connection string may hold a password).
+    for (int i = 1; i < argc; ++i)
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i])) {
+            err << "est30: argument " << i
+                << " is not valid text in the locale's encoding; rename the file or use a locale that reads it\n";
+            return 2;
+        }
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         err << est30::tool::toolUsage();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace est30::files {
@@ -29,15 +30,6 @@ mode_t processUmask()
     return 022;
 }
 
-// A replaced file keeps its permissions; a new one gets what fopen would give.
-mode_t modeFor(const QString& target)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        return st.st_mode & 07777;
-    return 0666 & ~processUmask();
-}
-
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -47,7 +39,38 @@ void syncFolder(const QString& folder)
     }
 }
 
+constexpr char kAccessList[] = "system.posix_acl_access";
+
 }  // namespace
+
+void keepPermissionsOf(int fd, const QString& replaced)
+{
+    const QByteArray local = QFile::encodeName(replaced);
+    struct stat old {};
+    struct stat now {};
+    if (::stat(local.constData(), &old) != 0 || ::fstat(fd, &now) != 0)
+        return;
+    // Root replacing a user's file leaves it the user's; a user may at
+    // least keep the group of a shared folder's file.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fstat(fd, &now);
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (now.st_gid != old.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    ::fchmod(fd, mode);
+    // With an access list the group bits are its mask: without the list
+    // they would give the whole group what only the list's entries had.
+    const ssize_t size = ::getxattr(local.constData(), kAccessList, nullptr, 0);
+    if (size > 0) {
+        QByteArray acl(size, Qt::Uninitialized);
+        const ssize_t got = ::getxattr(local.constData(), kAccessList, acl.data(), size_t(acl.size()));
+        if (got > 0)
+            (void)::fsetxattr(fd, kAccessList, acl.constData(), size_t(got), 0);
+    }
+}
 
 AtomicFile::AtomicFile(const QString& target) : requested_(target)
 {
@@ -59,7 +82,11 @@ AtomicFile::AtomicFile(const QString& target) : requested_(target)
     if (fd < 0)
         throw FileError(i18n::moduleText("Não foi possível gravar na pasta %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     temp_ = QFile::decodeName(pattern);
-    ::fchmod(fd, modeFor(target_));
+    // A replaced file keeps its permissions; a new one gets what fopen would give.
+    if (QFileInfo::exists(target_))
+        keepPermissionsOf(fd, target_);
+    else
+        ::fchmod(fd, 0666 & ~processUmask());
     stream_ = ::fdopen(fd, "wb");
     if (!stream_) {
         const int error = errno;

@@ -38,4 +38,10 @@ private:
     std::FILE* stream_ = nullptr;
 };
 
+// Gives the file open as fd what the file at replaced has: owner and group
+// (where this process may), mode and access list; the set-user-id and
+// set-group-id bits only along with the owner or group they came with.
+// Best effort: what cannot be copied is left as the new file has it.
+void keepPermissionsOf(int fd, const QString& replaced);
+
 }  // namespace est30::files

@@ -40,10 +40,14 @@ void ensurePrivateFile(const QString& path)
 {
     makeFolders(QFileInfo(path).absolutePath());
     const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Opened to read: a file its owner made read-only stays so (the edit is
+    // refused later), and loses only what others could do with it.
+    struct stat st {};
+    const bool existed = ::stat(local.constData(), &st) == 0;
+    const int fd = ::open(local.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         fail(path, errno);
-    const bool ok = ::fchmod(fd, 0600) == 0;
+    const bool ok = ::fchmod(fd, existed ? st.st_mode & 0600 : 0600) == 0;
     const int error = errno;
     ::close(fd);
     if (!ok)

@@ -7,7 +7,8 @@
 namespace est30::files {
 
 // Creates the missing folders of path 0700 and the file 0600 when missing,
-// and sets an existing file to 0600. Throws FileError.
+// and takes from an existing file every permission but its owner's read
+// and write (never adding one). Throws FileError.
 void ensurePrivateFile(const QString& path);
 
 }  // namespace est30::files

@@ -68,12 +68,18 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
     QMap<QString, QVariant> expected;
     {
         QSettings settings(draft.path, QSettings::IniFormat);
+        QMap<QString, QVariant> earlier;
+        for (const QString& key : settings.allKeys())
+            earlier.insert(key, settings.value(key));
         edit(settings);
+        for (const QString& key : settings.allKeys())
+            expected.insert(key, settings.value(key));
+        // Nothing to add: the file stays as it is (read-only ones too).
+        if (expected == earlier)
+            return;
         settings.sync();
         if (settings.status() != QSettings::NoError)
             throw FileError::writeFailed(path, EIO);
-        for (const QString& key : settings.allKeys())
-            expected.insert(key, settings.value(key));
     }
 
     // QSettings keeps one parsed copy per file name: a fresh name reads the

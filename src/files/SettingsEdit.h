@@ -12,8 +12,9 @@
 namespace est30::files {
 
 // Creates the file private (ensurePrivateFile) when missing, applies edit
-// to a copy and puts the copy in its place. Values are compared as written,
-// so edit sets strings. Throws FileError; the file is then as it was.
+// to a copy and puts the copy in its place, unless edit changed nothing.
+// Values are compared as written, so edit sets strings. Throws FileError;
+// the file is then as it was.
 void editSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit);
 
 }  // namespace est30::files

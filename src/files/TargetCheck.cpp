@@ -4,6 +4,7 @@
 #include "files/FileError.h"
 #include "i18n/ModuleText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,6 +32,34 @@ bool writable(const QString& path, const struct stat& st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// The path's absolute spellings: as given, and with its folder's links
+// resolved (SQLite names its side files after the database's real path).
+QStringList spellings(const QString& path)
+{
+    const QFileInfo info(path);
+    QStringList names{QDir::cleanPath(info.absoluteFilePath())};
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        names << folder + QLatin1Char('/') + info.fileName();
+    return names;
+}
+
+// SQLite keeps the journal, the WAL and the WAL's shared memory beside the
+// database under its name: a file put there would be removed at the next
+// transaction, or read back into the database.
+bool isDatabaseSideFile(const QStringList& target, const QString& database)
+{
+    QStringList names = spellings(database);
+    const QString real = QFileInfo(database).canonicalFilePath();
+    if (!real.isEmpty())
+        names << real;
+    for (const QString& name : names)
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (target.contains(name + QLatin1String(suffix)))
+                return true;
+    return false;
+}
+
 }  // namespace
 
 QString checkTarget(const QString& path)
@@ -39,6 +68,15 @@ QString checkTarget(const QString& path)
         throw FileError(i18n::moduleText("Nenhum arquivo de destino foi informado."));
     const QFileInfo info(path);
     const QByteArray local = QFile::encodeName(info.absoluteFilePath());
+    const QStringList databases = db::Session::defaultSession().openDatabaseFiles();
+    auto refuseSideFile = [&](const QStringList& names) {
+        for (const QString& database : databases)
+            if (isDatabaseSideFile(names, database))
+                throw FileError(
+                    i18n::moduleText("O destino %1 tem o nome de um arquivo auxiliar do banco de dados em uso (-journal, -wal, -shm); escolha outro nome.")
+                        .arg(path));
+    };
+    refuseSideFile(spellings(path));
     struct stat st {};
     if (::lstat(local.constData(), &st) != 0)
         return info.absoluteFilePath();  // a new file
@@ -47,10 +85,11 @@ QString checkTarget(const QString& path)
         target = info.canonicalFilePath();
         if (target.isEmpty() || ::stat(local.constData(), &st) != 0)
             throw FileError(i18n::moduleText("O destino %1 é um atalho para um arquivo que não existe.").arg(path));
+        refuseSideFile({target});
     }
     if (!S_ISREG(st.st_mode))
         throw FileError(i18n::moduleText("O destino %1 não é um arquivo comum.").arg(path));
-    for (const QString& database : db::Session::defaultSession().openDatabaseFiles())
+    for (const QString& database : databases)
         if (sameFile(st, database))
             throw FileError(i18n::moduleText("O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.").arg(path));
     if (!writable(target, st))

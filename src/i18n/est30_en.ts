@@ -238,6 +238,10 @@
         <translation>The target %1 is the database file in use; choose another name.</translation>
     </message>
     <message>
+        <source>O destino %1 tem o nome de um arquivo auxiliar do banco de dados em uso (-journal, -wal, -shm); escolha outro nome.</source>
+        <translation>The target %1 has the name of a side file of the database in use (-journal, -wal, -shm); choose another name.</translation>
+    </message>
+    <message>
         <source>O destino %1 é um atalho para um arquivo que não existe.</source>
         <translation>The target %1 is a link to a file that does not exist.</translation>
     </message>

@@ -238,6 +238,10 @@
         <translation>El destino %1 es el archivo de la base de datos en uso; elija otro nombre.</translation>
     </message>
     <message>
+        <source>O destino %1 tem o nome de um arquivo auxiliar do banco de dados em uso (-journal, -wal, -shm); escolha outro nome.</source>
+        <translation>El destino %1 tiene el nombre de un archivo auxiliar de la base de datos en uso (-journal, -wal, -shm); elija otro nombre.</translation>
+    </message>
+    <message>
         <source>O destino %1 é um atalho para um arquivo que não existe.</source>
         <translation>El destino %1 es un acceso directo a un archivo que no existe.</translation>
     </message>

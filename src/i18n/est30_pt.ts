@@ -238,6 +238,10 @@
         <translation>O destino %1 é o arquivo do banco de dados em uso; escolha outro nome.</translation>
     </message>
     <message>
+        <source>O destino %1 tem o nome de um arquivo auxiliar do banco de dados em uso (-journal, -wal, -shm); escolha outro nome.</source>
+        <translation>O destino %1 tem o nome de um arquivo auxiliar do banco de dados em uso (-journal, -wal, -shm); escolha outro nome.</translation>
+    </message>
+    <message>
         <source>O destino %1 é um atalho para um arquivo que não existe.</source>
         <translation>O destino %1 é um atalho para um arquivo que não existe.</translation>
     </message>

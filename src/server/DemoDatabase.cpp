@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace est30::server {
 
@@ -78,6 +80,40 @@ void removeDatabaseFiles(const QString& path)
     removeSidecars(path);
 }
 
+// A link stays a link: the file it points to is the one replaced, and its
+// journal is the one beside that file.
+QString fileBehind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty())
+        throw db::DbError(QStringLiteral("%1 is a link to a file that does not exist; it is left as it is").arg(path));
+    return real;
+}
+
+// A program with the database open in WAL mode, or in a transaction, holds
+// SQLite's lock bytes on it; replaced under it, what it writes next goes to
+// a file nobody sees again. (Closing this descriptor would drop this
+// process's own locks on the file: the builder never has it open.)
+void refuseIfInUse(const QString& path, const QString& named)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
+    probe.l_len = 512;
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    if (locked)
+        throw db::DbError(
+            QStringLiteral("%1 is in use by another program (process %2); it is left as it is").arg(named).arg(probe.l_pid));
+}
+
 void build(sqlite3* db, const DemoOptions& opts, const QString& rolePassword, DemoSummary& summary,
            const std::function<void(qint64, qint64)>& progress)
 {
@@ -125,16 +161,18 @@ void build(sqlite3* db, const DemoOptions& opts, const QString& rolePassword, De
 
 }  // namespace
 
-DemoSummary buildDemoDatabase(const QString& path, const DemoOptions& opts,
+DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
                               std::function<void(qint64 done, qint64 total)> progress)
 {
     if (opts.lots < 0)
         throw db::DbError(QStringLiteral("the number of lots cannot be negative"));
+    const QString path = fileBehind(named);
     const QFileInfo target(path);
     if (target.isDir())
-        throw db::DbError(QStringLiteral("%1 is a folder").arg(path));
+        throw db::DbError(QStringLiteral("%1 is a folder").arg(named));
     if (target.exists() && !opts.force)
-        throw db::DbError(QStringLiteral("%1 already exists; it is left as it is (replace it with --force)").arg(path));
+        throw db::DbError(QStringLiteral("%1 already exists; it is left as it is (replace it with --force)").arg(named));
+    refuseIfInUse(path, named);
 
     const RolePasswordChoice role = chooseRolePassword(opts);
 
@@ -148,11 +186,17 @@ DemoSummary buildDemoDatabase(const QString& path, const DemoOptions& opts,
         removeDatabaseFiles(partial);
         throw;
     }
+    try {
+        refuseIfInUse(path, named);  // opened while the plant was built
+    } catch (...) {
+        removeDatabaseFiles(partial);
+        throw;
+    }
     // A journal left beside the old file would be replayed into the new one.
     removeSidecars(path);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         removeDatabaseFiles(partial);
-        throw db::DbError(QStringLiteral("cannot move the new database to %1").arg(path));
+        throw db::DbError(QStringLiteral("cannot move the new database to %1").arg(named));
     }
 
     summary.rolePasswordNote = role.note;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,53 @@ TEST(SettingsFile, AWriteCutShortSaysSoAndKeepsTheEarlierFile)
         EXPECT_EQ(after.readAll(), earlier) << name;
         EXPECT_EQ(QDir(home.filePath("config/krelo")).entryList(QDir::Files | QDir::Hidden), QStringList{"est30.ini"})
             << name << ": no scratch file left";
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A settings file its owner made read-only (or a link to one kept with the
+// owner's other dotfiles): a run that has nothing to add leaves it alone and
+// succeeds; one that has is refused; neither makes it writable, even as root.
+TEST(SettingsFile, AReadOnlyFileIsNeitherRewrittenNorMadeWritable)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    for (const bool linked : {false, true}) {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        const QString file = est30::data::Settings::filePath();
+        QString real = file;
+        if (linked) {
+            ASSERT_TRUE(QDir(home.path()).mkpath("dotfiles") && QDir(home.path()).mkpath("config/krelo"));
+            real = home.filePath("dotfiles/est30.ini");
+            ASSERT_TRUE(QFile::link(real, file));
+        }
+        est30::data::Settings first;
+        first.uri = "sqlite:/srv/plant.db";
+        first.userName = "KRELO";
+        est30::data::Settings::storeMissing(first);
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0400), 0);
+        const QByteArray earlier = bytesOf(real);
+        ASSERT_FALSE(earlier.isEmpty());
+
+        est30::data::Settings same;
+        same.uri = "sqlite:/srv/other.db";  // a key already set is kept anyway
+        EXPECT_NO_THROW(est30::data::Settings::storeMissing(same)) << linked;
+
+        est30::data::Settings more;
+        more.password = "Pl4nt0Secret";
+        EXPECT_ANY_THROW(est30::data::Settings::storeMissing(more)) << linked;
+        EXPECT_ANY_THROW(est30::server::storeRolePassword(file, "ROLE0PASSWORD0000000000000001")) << linked;
+
+        EXPECT_EQ(bytesOf(real).toStdString(), earlier.toStdString()) << linked;
+        EXPECT_EQ(modeOf(real), 0400u) << linked;
+        EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
+        EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"est30.ini"});
     }
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }

@@ -30,6 +30,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace est30;
@@ -160,6 +161,58 @@ TEST_P(Targets, WhatMayBeReplacedIsReplacedWhole)
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
 
+// A POSIX access list as the kernel stores it: the owner rw, user 65534
+// rw, the group r, the mask rw, others nothing (mode bits 0660).
+QByteArray accessList()
+{
+    const struct { uint16_t tag, perm; uint32_t id; } entries[] = {
+        {0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    QByteArray acl;
+    const uint32_t version = 2;
+    acl.append(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& e : entries) {
+        acl.append(reinterpret_cast<const char*>(&e.tag), 2);
+        acl.append(reinterpret_cast<const char*>(&e.perm), 2);
+        acl.append(reinterpret_cast<const char*>(&e.id), 4);
+    }
+    return acl;
+}
+
+QByteArray accessListOf(const QString& path)
+{
+    QByteArray acl(256, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", acl.data(), acl.size());
+    return n > 0 ? acl.left(n) : QByteArray();
+}
+
+TEST_P(Targets, AReplacedFileKeepsItsOwnerAndAccessList)
+{
+    // Root replacing a user's file (a scheduled export): the user's file it
+    // stays, set-id bits and all; a colleague's access through the list too,
+    // and the group gets no more than the list gave it.
+    put(at("users"), kEarlier);
+    const QByteArray file = QFile::encodeName(at("users"));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(file.constData(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(file.constData(), 06750), 0);
+    const QByteArray acl = accessList();
+    const bool lists = ::setxattr(file.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.constData(), &before), 0);
+
+    EXPECT_TRUE(writes(at("users"))) << qPrintable(refusal);
+    EXPECT_TRUE(isNew(at("users")));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    if (lists)
+        EXPECT_EQ(accessListOf(at("users")).toHex().toStdString(), acl.toHex().toStdString());
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
 TEST_P(Targets, WhatMustNotBeReplacedIsRefusedAndKept)
 {
     est30::testing::TestDatabase plant;  // its file is open in this process
@@ -175,12 +228,21 @@ TEST_P(Targets, WhatMustNotBeReplacedIsRefusedAndKept)
     ASSERT_TRUE(QFile::link(database, at("database-link")));
     ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(at("database-hardlink")).constData()), 0);
 
+    // SQLite takes a file under the database's name with these endings for
+    // its journal, its WAL or its shared memory: it would remove it or
+    // replay it into the database.
+    const QString sidecars[] = {database + "-journal", database + "-wal", database + "-shm"};
+    ASSERT_TRUE(QFile::link(QFileInfo(database).absolutePath(), at("database-folder")));
+    const QString sidecarThroughALink = at("database-folder/") + QFileInfo(database).fileName() + "-journal";
     const QString refused[] = {at("read-only"), at("folder"), at("fifo"), at("dangling"), "/dev/null",
-                               database, at("database-link"), at("database-hardlink")};
+                               database, at("database-link"), at("database-hardlink"),
+                               sidecars[0], sidecars[1], sidecars[2], sidecarThroughALink};
     for (const QString& target : refused) {
         EXPECT_FALSE(writes(target)) << qPrintable(target);
         EXPECT_FALSE(refusal.isEmpty()) << qPrintable(target);
     }
+    for (const QString& sidecar : sidecars)
+        EXPECT_FALSE(QFileInfo::exists(sidecar)) << qPrintable(sidecar);
     EXPECT_EQ(contents(at("read-only")), kEarlier);
     EXPECT_TRUE(QFileInfo(at("folder")).isDir());
     EXPECT_EQ(QFileInfo(database).size(), databaseSize);

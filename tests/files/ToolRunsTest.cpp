@@ -97,12 +97,13 @@ TEST_F(ToolRuns, TargetsItMustNotReplaceAreRefusedBeforeTheStatementRuns)
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QByteArray databaseBefore = contents(plant);
     for (const char* option : {"--pdf", "--xlsx"})
-        for (const QString& target : {plant, readOnly, dir.path(), QString("/dev/null")}) {
+        for (const QString& target : {plant, plant + "-journal", readOnly, dir.path(), QString("/dev/null")}) {
             const Spawned r = report({option, target});
             EXPECT_EQ(r.exitCode, 4) << option << " " << qPrintable(target) << r.err.constData();
             EXPECT_TRUE(r.err.startsWith("est30 report: ")) << r.err.constData();
         }
     EXPECT_EQ(contents(plant), databaseBefore);
+    EXPECT_FALSE(QFileInfo::exists(plant + "-journal"));
     EXPECT_EQ(contents(readOnly), kEarlier);
     EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, "SELECT COUNT(*) FROM KRELO_PCP.LOTE_ENTRADA"}).out, "COUNT(*)\n20000\n");
 }

@@ -15,6 +15,10 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace est30::server;
 using est30::server::test::TestSession;
@@ -307,6 +311,87 @@ TEST(ServerDemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
                  est30::db::DbError);
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+}
+
+TEST(ServerDemoBuild, ALinkStaysALinkAndItsFileIsReplaced)
+{
+    // The plant kept on a data disk, a link to it in the working folder.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    const QString real = dir.filePath(QStringLiteral("data/planta.db"));
+    const QString link = dir.filePath(QStringLiteral("planta.db"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("data/planta.db"), link));
+    EXPECT_THROW(buildDemoDatabase(link, smallPlant(100, 1)), est30::db::DbError);
+    EXPECT_EQ(readAll(real), QByteArray("keep me"));
+
+    DemoOptions force = smallPlant(100, 1);
+    force.force = true;
+    buildDemoDatabase(link, force);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    TestSession s(real, QStringLiteral("KRELO"));
+    EXPECT_TRUE(hasKreloSchema(s.db()));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+
+    // A link to nothing is not taken for a free name, with --force or without.
+    const QString dangling = dir.filePath(QStringLiteral("outra.db"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("data/nenhuma.db"), dangling));
+    for (const bool forced : {false, true}) {
+        DemoOptions o = smallPlant(100, 1);
+        o.force = forced;
+        EXPECT_THROW(buildDemoDatabase(dangling, o), est30::db::DbError) << forced;
+        EXPECT_TRUE(QFileInfo(dangling).isSymLink()) << forced;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data/nenhuma.db")))) << forced;
+    }
+}
+
+TEST(ServerDemoBuild, ADatabaseAnotherProgramHoldsOpenIsNotReplaced)
+{
+    // Another program with the plant open in WAL mode: replaced under it,
+    // what it writes next would go to a file nobody sees again.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    buildDemoDatabase(path, smallPlant(100, 1));
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        sqlite3* db = nullptr;
+        char c = 0;
+        const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE MARCA (X)", nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(ready[1], ok ? "y" : "n", 1);
+        (void)!::read(release[0], &c, 1);
+        if (ok)
+            sqlite3_exec(db, "INSERT INTO MARCA VALUES (1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    DemoOptions force = smallPlant(100, 2);
+    force.force = true;
+    try {
+        buildDemoDatabase(path, force);
+        ADD_FAILURE() << "a database in use was replaced";
+    } catch (const est30::db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM MARCA")), QStringList{QStringLiteral("1")});
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 TEST(ServerDemoBuild, ReportsProgressUpToTheTotal)

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "ToolRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,29 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
         EXPECT_EQ(run.code, 1) << db;
         EXPECT_FALSE(run.err.isEmpty()) << db;
         EXPECT_FALSE(run.err.contains("S3cr3tPwd") || run.out.contains("S3cr3tPwd")) << db << ": " << run.err.toStdString();
+    }
+}
+
+// A name in Latin-1 bytes on a UTF-8 system: read as text it would be
+// "relat\uFFFDrio", the name of another file, which would be written (or,
+// with --force, replaced) in its stead.
+TEST_F(Tool, AnArgumentThatIsNotTextIsRefusedNotChanged)
+{
+    const QString name = dir.filePath("relat") + "\\xf3rio";  // a byte for bash's $'...'
+    const struct {
+        const char* what;
+        QString tail;
+    } runs[] = {
+        {"report --pdf", "report --db \"$1\" --user a --pdf $'" + name + ".pdf'"},
+        {"report --xlsx", "report --db \"$1\" --user a --xlsx $'" + name + ".xlsx'"},
+        {"demo-db", "demo-db $'" + name + ".db' --lots 10"},
+    };
+    for (const auto& run : runs) {
+        QProcess p;
+        p.start("bash", {"-c", "exec \"$0\" " + run.tail, EST30_BINARY_DIR "/apps/est30/est30", db});
+        ASSERT_TRUE(p.waitForFinished(120000)) << run.what;
+        EXPECT_EQ(p.exitCode(), 2) << run.what << ": " << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plant.db"}) << run.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "forms/export/XlsxBook.h"
 
+#include "files/AtomicFile.h"
 #include "files/FileError.h"
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
@@ -103,10 +104,14 @@ bool escapeNul(std::string& s)
     return true;
 }
 
-void syncFile(const QString& path)
+// A replaced file keeps its permissions; on disk before it replaces the
+// target.
+void finishFile(const QString& path, const QString& replaced)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
+        if (QFileInfo::exists(replaced))
+            files::keepPermissionsOf(fd, replaced);
         ::fsync(fd);
         ::close(fd);
     }
@@ -368,11 +373,8 @@ void XlsxBook::close()
         throw XlsxError(i18n::moduleText("Erro ao gravar o arquivo %1: %2")
                             .arg(path_, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code))))
                             .toStdString());
-    // A replaced file keeps its permissions; on disk before it replaces the
-    // target; rename(2) replaces it in one step.
-    if (QFileInfo::exists(path_))
-        QFile::setPermissions(tmpFile_, QFile::permissions(path_));
-    syncFile(tmpFile_);
+    // rename(2) replaces the target in one step.
+    finishFile(tmpFile_, path_);
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
         throw XlsxError(files::FileError::writeFailed(path_, errno).what());
 }
