@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 #include "db/DbError.h"
+#include "db/SecretText.h"
 #include "server/DemoDatabase.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
         else if (a == QLatin1String("--force"))
             opts.force = true;
         else if (a.startsWith(QLatin1String("--")))
-            throw DbError(QStringLiteral("unknown option %1").arg(a));
+            throw DbError(QStringLiteral("unknown option %1").arg(est30::db::withoutPasswords(a)));
         else if (path.isEmpty())
             path = a;
         else

@@ -1,5 +1,7 @@
 #include "ReportCommandOptions.h"
 
+#include "db/SecretText.h"
+
 #include <QDate>
 #include <functional>
 #include <limits>
@@ -125,7 +127,7 @@ ReportOptions parseReportOptions(const QStringList& args)
                 throw OptionError{QStringLiteral("%1 needs a value").arg(a)};
             withValue[a](a, args[++i]);
         } else {
-            throw OptionError{QStringLiteral("unknown option %1").arg(a)};
+            throw OptionError{QStringLiteral("unknown option %1").arg(est30::db::withoutPasswords(a))};  // --db=odbc:...;PWD=...
         }
     }
     if (int(o.csv) + int(o.sql) + int(!o.pdf.isEmpty()) + int(!o.xlsx.isEmpty()) != 1)

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/SecretText.h"
 #include "db/Session.h"
 
 #include <QFile>
@@ -62,7 +63,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         else if (a == QLatin1String("-f") || a == QLatin1String("--file"))
             file = next();
         else if (a.startsWith(QLatin1String("--")))
-            throw DbError(QStringLiteral("unknown option %1").arg(a));
+            throw DbError(QStringLiteral("unknown option %1").arg(withoutPasswords(a)));  // --db=odbc:...;PWD=...
         else
             statement = statement.isEmpty() ? a : statement + QLatin1Char(' ') + a;
     }

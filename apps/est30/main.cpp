@@ -6,6 +6,7 @@
 #include "ToolOutput.h"
 #include "Usage.h"
 #include "db/DbError.h"
+#include "db/SecretText.h"
 #include "db/odbc/OdbcDriver.h"
 #include "server/EmbeddedKrelo.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     const QString command = args.takeFirst();
     const QString usage = est30::tool::commandUsage(command);
     if (usage.isEmpty()) {
-        err << "est30: unknown command '" << command << "'\n\n" << est30::tool::toolUsage();
+        err << "est30: unknown command '" << est30::db::withoutPasswords(command) << "'\n\n" << est30::tool::toolUsage();
         return 2;
     }
     // Answered here, before the command reads its options.

@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "db/SecretText.h"
+
 HostOptions HostOptions::parse(const QStringList& args)
 {
     HostOptions o;
@@ -32,7 +34,7 @@ HostOptions HostOptions::parse(const QStringList& args)
             if (!ok || o.language < 1 || o.language > 3)
                 o.error = QStringLiteral("--language takes 1 (Português), 2 (Español) or 3 (English)");
         } else
-            o.error = QStringLiteral("unknown argument ") + a;
+            o.error = QStringLiteral("unknown argument ") + est30::db::withoutPasswords(a);  // --db=odbc:...;PWD=...
     }
     return o;
 }

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/SecretText.h"
 #include "db/Session.h"
 #include "forms/Screenshot.h"
 #include "server/EmbeddedKrelo.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!QFileInfo::exists(o.db)) {
-        std::fprintf(stderr, "krelo-host: no database at %s (./run builds the demo plant)\n", qPrintable(o.db));
+        std::fprintf(stderr, "krelo-host: no database at %s (./run builds the demo plant)\n",
+                     qPrintable(est30::db::withoutPasswords(o.db)));
         return 1;
     }
 

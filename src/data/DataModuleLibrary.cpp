@@ -54,17 +54,30 @@ QStringList maskedParams(const QStringList& lines)
 {
     QStringList out;
     out.reserve(lines.size());
+    bool masked = false;  // the line before had a password masked
     for (const QString& line : lines) {
         const int eq = line.indexOf(QLatin1Char('='));
-        const QString key = eq < 0 ? line : line.left(eq);
+        if (eq < 0) {
+            // A value with line breaks goes on in lines of its own: a
+            // password's other lines are left out with it.
+            if (!masked)
+                out << line;
+            continue;
+        }
+        const QString key = line.left(eq);
         const bool secret = key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ||
+                            key.contains(QLatin1String("PASSWD"), Qt::CaseInsensitive) ||
                             key.contains(QLatin1String("PWD"), Qt::CaseInsensitive);
-        if (secret && eq >= 0 && eq + 1 < line.size())
-            out << line.left(eq + 1) + kSenhaOculta;
-        else if (eq >= 0)
-            out << line.left(eq + 1) + db::withoutPasswords(line.mid(eq + 1), kSenhaOculta);  // SERVER NAME=odbc:...;PWD=...
-        else
-            out << line;
+        if (secret) {
+            // An empty value stays empty: it shows that there is none.
+            out << line.left(eq + 1) + (eq + 1 < line.size() ? kSenhaOculta : QString());
+            masked = true;
+        } else {
+            const QString value = line.mid(eq + 1);
+            const QString shown = db::withoutPasswords(value, kSenhaOculta);  // SERVER NAME=odbc:...;PWD=...
+            out << line.left(eq + 1) + shown;
+            masked = shown != value;
+        }
     }
     return out;
 }

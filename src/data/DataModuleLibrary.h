@@ -41,7 +41,9 @@ private:
 // Stands for a password in any parameter list the host or a log can read.
 inline const QString kSenhaOculta = QStringLiteral("********");
 // The lines with the value of every password entry (a key holding
-// "PASSWORD" or "PWD") replaced by kSenhaOculta.
+// "PASSWORD", "PASSWD" or "PWD", or a PWD/PASSWORD inside a connection
+// string) replaced by kSenhaOculta; the lines without '=' that follow such
+// a value (its own line breaks) are left out.
 QStringList maskedParams(const QStringList& lines);
 
 // The instance created at load; empty after LibExit.

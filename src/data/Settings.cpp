@@ -1,5 +1,6 @@
 #include "data/Settings.h"
 
+#include "db/SecretText.h"
 #include "files/SettingsEdit.h"
 
 #include <QDir>
@@ -35,6 +36,16 @@ Settings Settings::load()
     s.password = pick("EST30_PASSWORD", ini, "password");
     s.rolePassword = pick("EST30_ROLE_PASSWORD", ini, "role_password");
     return s;
+}
+
+QProcessEnvironment Settings::childEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("EST30_PASSWORD"));
+    env.remove(QStringLiteral("EST30_ROLE_PASSWORD"));
+    if (!db::passwordsIn(env.value(QStringLiteral("EST30_DB"))).isEmpty())
+        env.remove(QStringLiteral("EST30_DB"));
+    return env;
 }
 
 void Settings::storeMissing(const Settings& values)

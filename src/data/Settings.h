@@ -4,6 +4,7 @@
 // ([database] uri, user_name, password, role_password), each overridable by
 // an environment variable (EST30_DB, EST30_USER, EST30_PASSWORD,
 // EST30_ROLE_PASSWORD). Nothing has a built-in value.
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace est30::data {
@@ -21,6 +22,10 @@ struct Settings {
     // files::FileError when the file cannot be created or written; the earlier
     // file is then left as it was.
     static void storeMissing(const Settings& values);
+    // The process environment less the passwords the settings read from it
+    // (EST30_PASSWORD, EST30_ROLE_PASSWORD, an EST30_DB that holds one):
+    // what a program the module starts gets.
+    static QProcessEnvironment childEnvironment();
 };
 
 }  // namespace est30::data

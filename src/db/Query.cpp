@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/DetailPrefetch.h"
 #include "db/PrefetchCursor.h"
+#include "db/SecretText.h"
 #include "i18n/ModuleText.h"
 #include "db/Session.h"
 
@@ -240,7 +241,15 @@ void Query::execute(bool forRows)
             return;
         }
     }
-    cursor_ = database()->connection().execute(st);
+    try {
+        cursor_ = database()->connection().execute(st);
+    } catch (const DbError& e) {
+        // A server may quote the statement, and a SET ROLE holds a password.
+        const QString shown = withoutStatementPasswords(e.message(), st.sql);
+        if (shown == e.message())
+            throw;
+        throw DbError(shown, e.code());
+    }
 }
 
 bool Query::prefetching() const

@@ -102,4 +102,68 @@ QStringList passwordsIn(const QString& text)
     return values;
 }
 
+namespace {
+
+bool wordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+// Whether the word w stands at i, case aside, as a word of its own.
+bool wordAt(const QString& s, qsizetype i, QLatin1StringView w)
+{
+    return i >= 0 && QStringView(s).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+           (i == 0 || !wordChar(s[i - 1])) && (i + w.size() >= s.size() || !wordChar(s[i + w.size()]));
+}
+
+qsizetype skipSpaces(const QString& s, qsizetype i)
+{
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+QStringList identifiedByPasswords(const QString& sql)
+{
+    static constexpr QLatin1StringView identified("IDENTIFIED");
+    QStringList values;
+    const qsizetype n = sql.size();
+    for (qsizetype i = sql.indexOf(identified, 0, Qt::CaseInsensitive); i >= 0;
+         i = sql.indexOf(identified, i + 1, Qt::CaseInsensitive)) {
+        if (!wordAt(sql, i, identified))
+            continue;
+        qsizetype j = skipSpaces(sql, i + identified.size());
+        if (!wordAt(sql, j, QLatin1StringView("BY")))
+            continue;
+        j = skipSpaces(sql, j + 2);
+        QString value;
+        if (j < n && sql[j] == QLatin1Char('"')) {
+            // Quoted: anything up to the closing quote, or the end.
+            const qsizetype close = sql.indexOf(QLatin1Char('"'), j + 1);
+            value = sql.mid(j + 1, (close < 0 ? n : close) - j - 1);
+        } else {
+            // As an unquoted password runs, and somewhat further.
+            qsizetype end = j;
+            while (end < n && !sql[end].isSpace() && sql[end] != QLatin1Char(';') && sql[end] != QLatin1Char(','))
+                ++end;
+            value = sql.mid(j, end - j);
+        }
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values;
+}
+
+QString withoutStatementPasswords(const QString& message, const QString& sql)
+{
+    if (!sql.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive))
+        return message;
+    QString out = message;
+    for (const QString& value : identifiedByPasswords(sql))
+        out.replace(value, QStringLiteral("***"));
+    return out;
+}
+
 }  // namespace est30::db

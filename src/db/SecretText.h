@@ -1,7 +1,8 @@
 #pragma once
 // Connection texts that people or the host may read (messages, the published
 // parameter list): the value of every PWD or PASSWORD attribute is hidden,
-// whatever else the text holds, e.g. "odbc:DSN=KRELO;UID=x;PWD=tiger".
+// whatever else the text holds, e.g. "odbc:DSN=KRELO;UID=x;PWD=tiger"; and
+// the password a statement holds kept out of its error.
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +13,12 @@ namespace est30::db {
 QString withoutPasswords(const QString& text, const QString& mask = QStringLiteral("***"));
 // Those values themselves, braces removed, for scrubbing a driver's echo.
 QStringList passwordsIn(const QString& text);
+
+// The passwords a statement gives after IDENTIFIED BY (SET ROLE r
+// IDENTIFIED BY pw, ALTER USER u IDENTIFIED BY "p w"), as written, outer
+// quotes removed: what a server quoting the statement in its error would show.
+QStringList identifiedByPasswords(const QString& sql);
+// message with every password of sql replaced by ***.
+QString withoutStatementPasswords(const QString& message, const QString& sql);
 
 }  // namespace est30::db

@@ -128,6 +128,36 @@ TEST(HandleRegistry, UnknownOrClosedHandlesAreRefused)
     EXPECT_THROW(other.setHandle(conn.get()), db::DbError);
 }
 
+// The parameter text a host leaves in its session rows, as the module
+// publishes it: every password value masked, however the host spells the
+// key, wherever a connection string holds one, and when a value runs over
+// several lines.
+TEST(MaskedParams, NoPasswordOfTheHostsRowsIsPublished)
+{
+    const QString m = data::kSenhaOculta;
+    const std::pair<const char*, QString> cases[] = {
+        {"PASSWORD=Host0Secret\r\nLANGUAGE=2\r\n", "PASSWORD=" + m + "\r\nLANGUAGE=2"},
+        {"password=Host0Secret\r\nPwd=Host0Secret\r\nUSER PASSWORD =Host0Secret\r\n",
+         "password=" + m + "\r\nPwd=" + m + "\r\nUSER PASSWORD =" + m},
+        {"PASSWD=Host0Secret\r\nUser_Passwd=Host0Secret\r\n", "PASSWD=" + m + "\r\nUser_Passwd=" + m},
+        {"SERVER NAME=odbc:DSN=KRELO;UID=ana; pwd = {Host;0Secret}\r\n", "SERVER NAME=odbc:DSN=KRELO;UID=ana; pwd = " + m},
+        {"SERVER NAME=odbc:Password=Host0Secret\r\n", "SERVER NAME=odbc:Password=" + m},
+        // A value with line breaks: its other lines belong to it.
+        {"PASSWORD=Host0\r\nSecret\r\nLANGUAGE=2\r\n", "PASSWORD=" + m + "\r\nLANGUAGE=2"},
+        {"LANGUAGE=2\nPASSWORD=Host0\nSec\nret\nUSER NAME=ANA\n", "LANGUAGE=2\r\nPASSWORD=" + m + "\r\nUSER NAME=ANA"},
+        {"PASSWORD=\r\nHost0Secret\r\n", "PASSWORD="},
+        {"SERVER NAME=odbc:DSN=KRELO;PWD=Host0\r\nSecret\r\n", "SERVER NAME=odbc:DSN=KRELO;PWD=" + m},
+        // Nothing else changes: an empty password, lines without '=' elsewhere.
+        {"PASSWORD=\r\nLANGUAGE=2\r\nNOTE\r\n", "PASSWORD=\r\nLANGUAGE=2\r\nNOTE"},
+        {"PASSPORT=kept\r\nSERVER NAME=sqlite:/plants/pwd=1/plant.db\r\n", "PASSPORT=kept\r\nSERVER NAME=sqlite:/plants/pwd=1/plant.db"},
+    };
+    for (const auto& [text, shown] : cases) {
+        db::Database component(QStringLiteral("masked_params"));
+        component.setParamsText(QString::fromUtf8(text));
+        EXPECT_EQ(data::maskedParams(component.Params()).join(QStringLiteral("\r\n")), shown) << text;
+    }
+}
+
 TEST(Localizer, OptionalFileBesideTheExecutable)
 {
     QTemporaryDir folder;

@@ -1,6 +1,8 @@
 // Connection texts shown in messages or published to the host keep no
 // password, wherever in the text it stands.
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/SecretText.h"
 #include "db/Session.h"
 
@@ -41,5 +43,60 @@ TEST(SecretText, AConnectionWithoutSchemeIsRefusedWithoutItsPassword)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("DSN=KRELO;UID=scott;PWD=***"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QLatin1String("tiger"))) << e.message().toStdString();
+    }
+}
+
+// A driver that quotes the failing statement in its message, as some
+// servers do ("... near 'IDENTIFIED BY x'"): the password of a SET ROLE (or
+// any IDENTIFIED BY) stays out of the error the caller gets, however it is
+// written; the rest of the message and the error number stay.
+class EchoingConnection : public Connection {
+public:
+    std::unique_ptr<Cursor> execute(const BoundStatement& stmt) override
+    {
+        throw DbError(QStringLiteral("ORA-00933: SQL command not properly ended near '%1'").arg(stmt.sql), 933);
+    }
+    bool isOpen() const override { return true; }
+    void close() override {}
+};
+
+TEST(SecretText, AStatementsPasswordLeavesTheDriversMessage)
+{
+    struct Case {
+        const char* sql;
+        QStringList secrets;
+    };
+    const Case cases[] = {
+        {"SET ROLE KRELO_USER IDENTIFIED BY Role0Secret", {"Role0Secret"}},
+        {"set role krelo_user identified by Role0Secret;", {"Role0Secret"}},
+        {"SET ROLE KRELO_USER IDENTIFIED\n  BY\tRole0Secret\n", {"Role0Secret"}},
+        {"SET ROLE KRELO_USER IDENTIFIED BY \"Role 0;Secret\"", {"Role 0;Secret"}},
+        {"SET ROLE KRELO_USER IDENTIFIED BY Role'0/*Secret", {"Role'0/*Secret"}},
+        {"SET ROLE A IDENTIFIED BY One0Secret, B IDENTIFIED BY Two0Secret", {"One0Secret", "Two0Secret"}},
+        {"ALTER USER ana IDENTIFIED BY \"Never closed Secret", {"Never closed Secret"}},
+        {"SELECT 'IDENTIFIED' FROM DUAL", {}},
+    };
+    Session::defaultSession().registerScheme(QStringLiteral("echo"),
+                                             [](const QString&, const ConnectOptions&) { return std::make_shared<EchoingConnection>(); });
+    auto conn = Session::defaultSession().openConnection(QStringLiteral("echo:x"), {});
+    Database database(QStringLiteral("echo_db"));
+    database.setHandle(conn.get());
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(identifiedByPasswords(sql), c.secrets) << c.sql;
+        Query q(&database);
+        q.setText(sql);
+        try {
+            q.ExecSQL();
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-00933: SQL command not properly ended near '"))) << c.sql;
+            EXPECT_EQ(e.code(), 933) << c.sql;
+            EXPECT_EQ(QString::fromStdString(e.what()), e.message()) << c.sql;
+            // As written and as meant: every secret here ends in "Secret".
+            EXPECT_FALSE(e.message().contains(QLatin1String("Secret"))) << e.message().toStdString();
+            if (c.secrets.isEmpty())
+                EXPECT_TRUE(e.message().contains(sql)) << e.message().toStdString();
+        }
     }
 }

@@ -74,7 +74,8 @@ TEST_F(Tool, BadInputGetsAClearErrorAndExitStatusOne)
 }
 
 // A connection string that misses the ODBC driver (its scheme in capitals or
-// mistyped) fails by name, and its password stays out of what is printed.
+// mistyped) fails by name, and its password stays out of what is printed;
+// so does one in a mistyped command line, which the message names.
 TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
 {
     for (const char* db : {"ODBC:DSN=KRELO_NADA;UID=ana;PWD=S3cr3tPwd", "obdc:DSN=KRELO;UID=ana;PWD=S3cr3tPwd",
@@ -83,6 +84,31 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
         EXPECT_EQ(run.code, 1) << db;
         EXPECT_FALSE(run.err.isEmpty()) << db;
         EXPECT_FALSE(run.err.contains("S3cr3tPwd") || run.out.contains("S3cr3tPwd")) << db << ": " << run.err.toStdString();
+    }
+    const QString uri = QStringLiteral("odbc:DSN=KRELO;UID=ana;Pwd = {S3cr3t;Pwd}");
+    struct Row {
+        const char* program;
+        QStringList args;
+        int code;
+        const char* message;
+    } rows[] = {
+        {"est30", {"sql", "--db=" + uri, "select 1 from dual"}, 1, "unknown option --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        {"est30", {"report", "--db=" + uri, "--csv"}, 2, "unknown option --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        {"est30", {"demo-db", "--db=" + uri, "x.db"}, 1, "unknown option --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        {"est30", {uri, "select 1 from dual"}, 2, "unknown command 'odbc:DSN=KRELO;UID=ana;Pwd = ***'"},
+        {"krelo-host", {"--db=" + uri}, 2, "unknown argument --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        {"krelo-host", {"--db", uri}, 1, "no database at odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+    };
+    for (const Row& r : rows) {
+        QProcess p;
+        p.start(QStringLiteral(EST30_BINARY_DIR "/apps/%1/%1").arg(QLatin1String(r.program)), r.args);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000)) << r.program;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), r.code) << r.program << " " << r.args.join(' ').toStdString() << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(r.message))) << r.program << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("S3cr3t") || out.contains("S3cr3t")) << r.program << ": " << err.toStdString();
     }
 }
 

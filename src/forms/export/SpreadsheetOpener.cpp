@@ -1,20 +1,40 @@
 #include "forms/export/SpreadsheetOpener.h"
 
+#include "data/Settings.h"
 #include "forms/export/ExportTexts.h"
 #include "forms/MessageDialog.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace est30::forms {
 
+namespace {
+
+// The program gets the host's environment less the settings' passwords.
+bool startWithoutSecrets(const QString& program, const QStringList& args)
+{
+    if (program.isEmpty())
+        return false;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setProcessEnvironment(data::Settings::childEnvironment());
+    return p.startDetached();
+}
+
+}  // namespace
+
 SpreadsheetLauncher SpreadsheetLauncher::system()
 {
-    return {[](const QUrl& url) { return QDesktopServices::openUrl(url); },
-            [] { return QStandardPaths::findExecutable(QStringLiteral("soffice")); },
-            [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); }};
+    // xdg-open itself, as QDesktopServices runs it on a desktop, but without
+    // handing on the whole environment as QDesktopServices does.
+    return {[](const QUrl& url) {
+                return startWithoutSecrets(QStandardPaths::findExecutable(QStringLiteral("xdg-open")),
+                                           {url.toString(QUrl::FullyEncoded)});
+            },
+            [] { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }, startWithoutSecrets};
 }
 
 namespace {
