@@ -95,8 +95,9 @@ TEST(SecretText, AStatementsPasswordLeavesTheDriversMessage)
             EXPECT_EQ(QString::fromStdString(e.what()), e.message()) << c.sql;
             // As written and as meant: every secret here ends in "Secret".
             EXPECT_FALSE(e.message().contains(QLatin1String("Secret"))) << e.message().toStdString();
-            if (c.secrets.isEmpty())
+            if (c.secrets.isEmpty()) {
                 EXPECT_TRUE(e.message().contains(sql)) << e.message().toStdString();
+            }
         }
     }
 }
