@@ -286,11 +286,15 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     // A band that does not fit moves to the next page. One taller than a
     // page's body (a long memo) starts where it is, if its first line fits,
     // and flows over the next pages.
-    const bool tall = height > bodyBottom_ - bodyTop_ + kEps;
+    bool tall = height > bodyBottom_ - bodyTop_ + kEps;
+    // Headers that head the body already go nowhere: a new page would leave
+    // them alone, so a band that does not fit below them flows from here.
+    const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
+    if (!held_.empty() && !moveHeld && y_ + height > bodyBottom_ + kEps)
+        tall = true;
     const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
     if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
         // Headers that would be left alone at the page's foot go along.
-        const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
         if (moveHeld) {
             DisplayGroup& c = page_->content;
             c.rects.resize(heldRects_);
@@ -310,6 +314,9 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
             again.content = std::move(h.group);
             place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, true);
         }
+        // With its headers taller than a page: it flows on below them.
+        if (y_ + height > bodyBottom_ + kEps)
+            tall = true;
     }
     if (keepWithNext) {
         if (held_.empty()) {
