@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,7 +189,7 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
     for (int i = 1; i <= 120; ++i)
         data.push_back({txt(QString("row %1").arg(i))});
     auto r = simpleReport(rows({"NAME"}, data), "NAME");
-    // Glyph runs printed through Qt carry no text to extract: pages are counted.
+    r->pageHeader.label("Produção", 60, 0, 40, 5, {"Arial", 10, true, false});
     struct Case {
         int from, to, pages;
     };
@@ -201,6 +202,15 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
         EXPECT_EQ(printer.docName(), "Report");
         EXPECT_EQ(printReport(*r, printer, c.from, c.to), c.pages);
         EXPECT_EQ(pdfPageCount(file), c.pages) << c.from << "-" << c.to;
+        // The printed words are text, in the fonts' glyphs, not outlines:
+        // a print to file reads as the page shows, and a page weighs a few
+        // kilobytes, not hundreds.
+        const int first = c.from ? c.from : 1;
+        const QString text = pdfText(file);
+        EXPECT_TRUE(text.contains(QString("row %1\n").arg(first * 53 - 52))) << text.toStdString();
+        EXPECT_EQ(text.count("HEADER"), c.pages);
+        EXPECT_EQ(text.count("Produção"), c.pages);
+        EXPECT_LT(QFileInfo(file).size(), 100000 + 10000 * c.pages);
     }
 }
 
