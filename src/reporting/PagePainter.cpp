@@ -114,6 +114,8 @@ void paintPage(QPainter& p, const Page& page, double pxPerMm, QPointF origin) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Qt's PDF engine (printer, print to file) writes pictures as JPEG otherwise.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     for (const auto& g : page.shared)
         paintGroup(p, *g, pxPerMm, origin);
     paintGroup(p, page.content, pxPerMm, origin);

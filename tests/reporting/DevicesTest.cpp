@@ -190,6 +190,9 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
         data.push_back({txt(QString("row %1").arg(i))});
     auto r = simpleReport(rows({"NAME"}, data), "NAME");
     r->pageHeader.label("Produção", 60, 0, 40, 5, {"Arial", 10, true, false});
+    ReportItem& logo = r->pageHeader.add(ItemKind::Image, "logo", 110, 0, 20, 8);
+    logo.picture = QImage(40, 16, QImage::Format_RGB32);
+    logo.picture.fill(QColor(0, 110, 50));
     struct Case {
         int from, to, pages;
     };
@@ -211,6 +214,10 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
         EXPECT_EQ(text.count("HEADER"), c.pages);
         EXPECT_EQ(text.count("Produção"), c.pages);
         EXPECT_LT(QFileInfo(file).size(), 100000 + 10000 * c.pages);
+        // The logo as it is, not as a JPEG with its smudges.
+        const ToolResult images = runTool("pdfimages", {"-list", file});
+        EXPECT_TRUE(images.out.contains(" image ")) << images.out.toStdString();
+        EXPECT_FALSE(images.out.contains("jpeg")) << images.out.toStdString();
     }
 }
 
