@@ -4,6 +4,7 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -52,6 +53,7 @@ void ReportRun::resetItems(ReportDefinition& def) {
         for (const auto& it : b->items()) {
             it->fieldIndex = -2;
             it->total = 0;
+            it->totalError = 0;
             it->count = 0;
             if (it->subReport && it->subReport.get() != &def)
                 resetItems(*it->subReport);
@@ -118,7 +120,11 @@ void ReportRun::accumulate(std::vector<ReportItem*>& calcs, const RowContext& ct
         ++c->count;
         if (c->calc == CalcKind::Sum) {
             try {
-                c->total += v.asDouble();
+                // Compensated (Neumaier): a million equal weights, or small
+                // ones beside a huge one, still total to the last decimal.
+                const double x = v.asDouble(), t = c->total + x;
+                c->totalError += std::abs(c->total) >= std::abs(x) ? (c->total - t) + x : (x - t) + c->total;
+                c->total = t;
             } catch (...) {
             }
         }
@@ -156,6 +162,7 @@ bool ReportRun::step() {
         for (ReportItem* c : calcs_)
             if (c->resetGroup == g) {
                 c->total = 0;
+                c->totalError = 0;
                 c->count = 0;
             }
         groupHeader(g);
@@ -429,6 +436,7 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
     collectCalcs(child, calcs);
     for (ReportItem* c : calcs) {
         c->total = 0;
+        c->totalError = 0;
         c->count = 0;
         c->fieldIndex = -2;
     }

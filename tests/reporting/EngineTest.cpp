@@ -77,6 +77,33 @@ TEST(GroupBreaks, ProducingTwiceGivesTheSameTotals) {
     EXPECT_TRUE(first.contains("5,000"));
 }
 
+TEST(GroupBreaks, SumsAreRightToTheLastShownDecimal) {
+    // Added one by one in binary, a sum drifts: thousands of equal weights
+    // gain a gram, and small weights beside a huge one are lost or doubled.
+    struct Case {
+        const char* name;
+        std::vector<double> kg;
+        const char* total;
+    };
+    std::vector<Case> cases = {{"EqualWeights", std::vector<double>(6000, 765432.109), "4.592.592.654,000"},
+                               {"SmallBesideHuge", {1e13}, "0,010"}};
+    for (int i = 0; i < 10; ++i)
+        cases[1].kg.push_back(0.001);
+    cases[1].kg.push_back(-1e13);
+    for (const Case& c : cases) {
+        std::vector<std::vector<est30::db::Value>> data;
+        for (double kg : c.kg)
+            data.push_back({txt("L1"), txt("P1"), txt("b"), num(kg)});
+        auto r = groupedReport(rows({"LINE", "PRODUCT", "BOX", "KG"}, data));
+        r->detail.visible = false;
+        const QStringList texts = bodyTexts(produce(*r), *r);
+        ASSERT_GE(texts.size(), 2) << c.name;
+        EXPECT_EQ(texts.mid(texts.size() - 2).join(' ').toStdString(), std::string("Total ") + c.total) << c.name;
+        EXPECT_TRUE(texts.contains(c.total)) << c.name << ": the group footers too";
+        EXPECT_EQ(texts.count(c.total), 3) << c.name;
+    }
+}
+
 TEST(GroupBreaks, NoRowsStillGivesOnePageWithHeaderAndSummary) {
     auto r = groupedReport(rows({"LINE", "PRODUCT", "BOX", "KG"}, {}));
     const auto pages = produce(*r);
