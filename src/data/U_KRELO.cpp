@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace est30::data {
 
 using est30::db::Query;
@@ -50,7 +52,20 @@ QImage GetLogotipoEmpresa()
         QByteArray bytes = q.FieldByName(QStringLiteral("LOGOTIPO")).AsBlob();
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer, "BMP");
-        return reader.read();  // null when the content is not a bitmap
+        QImage logo = reader.read();  // null when the content is not a bitmap
+        // A 32-bit bitmap whose alpha is zero throughout has no alpha (as
+        // Windows draws it); read as alpha, the logo would print as nothing.
+        if (logo.hasAlphaChannel()) {
+            logo = logo.convertToFormat(QImage::Format_ARGB32);
+            bool none = true;
+            for (int y = 0; none && y < logo.height(); ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(logo.constScanLine(y));
+                none = std::all_of(line, line + logo.width(), [](QRgb p) { return qAlpha(p) == 0; });
+            }
+            if (none)
+                logo.reinterpretAsFormat(QImage::Format_RGB32);
+        }
+        return logo;
     } catch (...) {
         return {};
     }

@@ -167,7 +167,7 @@ QString itemText(ReportItem& item, const RowContext& ctx) {
         }
         return {};
     case ItemKind::Calc: {
-        const double v = item.calc == CalcKind::Count ? double(item.count) : item.total;
+        const double v = item.calc == CalcKind::Count ? double(item.count) : item.total + item.totalError;
         if (item.blankWhenZero && v == 0)
             return {};
         return formatNumber(v, item.displayFormat, ctx.locale);

@@ -180,13 +180,17 @@ QString formatNumber(double v, const QString& pattern, const QLocale& locale) {
         return db::formatNumber(v);
     const NumberPattern& p = numberPattern(pattern);
     const Separators& s = separators(locale);
+    if (v < 0) {
+        const NumberSection& n = p.hasNegative ? p.negative : p.positive;
+        const QString d = digits(-v, n, s.group, s.decimal);
+        // What rounds to zero at the shown decimals (a sum of weights that
+        // cancel, off by a binary fraction) is zero, not negative.
+        if (std::any_of(d.cbegin(), d.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+            return (p.hasNegative ? QString() : QStringLiteral("-")) + n.prefix + d + n.suffix;
+        v = 0;
+    }
     if (v == 0 && p.hasZero)
         return p.zero.prefix + digits(0, p.zero, s.group, s.decimal) + p.zero.suffix;
-    if (v < 0) {
-        if (p.hasNegative)
-            return p.negative.prefix + digits(-v, p.negative, s.group, s.decimal) + p.negative.suffix;
-        return QStringLiteral("-") + p.positive.prefix + digits(-v, p.positive, s.group, s.decimal) + p.positive.suffix;
-    }
     return p.positive.prefix + digits(v, p.positive, s.group, s.decimal) + p.positive.suffix;
 }
 

@@ -3,8 +3,10 @@
 #include "FontLibrary.h"
 #include "Units.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
@@ -13,19 +15,52 @@
 namespace est30::reporting {
 namespace {
 
-QRawFont rawFont(int face, double pixelSize) {
+// The face's file as Qt's font database has it. Qt's PDF engine (the
+// printer's and a print to file) embeds only a font it knows by file name;
+// a QRawFont read from a file is a font from memory, which it draws as
+// outlines: no text in the file, and hundreds of kilobytes a page. Null when
+// the database gives another file (a different version of the same face).
+QRawFont namedFont(int face) {
+    const QString& path = FontLibrary::instance().face(face).path();
+    const QRawFont fromFile(path, 64, QFont::PreferNoHinting);
+    const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
+    if (families.isEmpty())
+        return {};
+    QFont font(families.first());
+    font.setStyleName(fromFile.styleName());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(64);
+    QRawFont named = QRawFont::fromFont(font);
+    if (!named.isValid() || named.fontTable("head") != fromFile.fontTable("head"))
+        return {};
+    return named;
+}
+
+QRawFont rawFont(int face, double pixelSize, bool forPdf) {
     static std::mutex m;
     // Never destroyed: font engines must not be released after the
     // application object is gone at process exit.
     static auto& cache = *new QHash<QPair<int, int>, QRawFont>;
-    const QPair<int, int> key{face, static_cast<int>(std::lround(pixelSize * 64))};
+    static auto& named = *new QHash<int, QRawFont>;
+    const QPair<int, int> key{face * 2 + int(forPdf), static_cast<int>(std::lround(pixelSize * 64))};
     std::lock_guard lock(m);
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
     if (cache.size() > 256)
         cache.clear();
-    QRawFont f(FontLibrary::instance().face(face).path(), pixelSize, QFont::PreferNoHinting);
+    QRawFont f;
+    if (forPdf) {
+        auto n = named.constFind(face);
+        if (n == named.constEnd())
+            n = named.insert(face, namedFont(face));
+        if (n->isValid()) {
+            f = *n;
+            f.setPixelSize(pixelSize);
+        }
+    }
+    if (!f.isValid())
+        f = QRawFont(FontLibrary::instance().face(face).path(), pixelSize, QFont::PreferNoHinting);
     cache.insert(key, f);
     return f;
 }
@@ -46,6 +81,8 @@ void paintGroup(QPainter& p, const DisplayGroup& g, double s, QPointF o) {
         p.drawLine(pt(l.x1, l.y1), pt(l.x2, l.y2));
     }
     const FontLibrary& lib = FontLibrary::instance();
+    const bool forPdf = (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf) ||
+                        (p.device() && p.device()->devType() == QInternal::Printer);
     QList<quint32> indexes;
     QList<QPointF> positions;
     for (const TextRun& t : g.texts) {
@@ -57,7 +94,7 @@ void paintGroup(QPainter& p, const DisplayGroup& g, double s, QPointF o) {
         if (pixelSize < 0.5)
             continue;
         QGlyphRun run;
-        run.setRawFont(rawFont(t.font, pixelSize));
+        run.setRawFont(rawFont(t.font, pixelSize, forPdf));
         indexes.resize(glyphs.size());
         positions.resize(glyphs.size());
         double x = 0;
@@ -77,6 +114,8 @@ void paintPage(QPainter& p, const Page& page, double pxPerMm, QPointF origin) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Qt's PDF engine (printer, print to file) writes pictures as JPEG otherwise.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     for (const auto& g : page.shared)
         paintGroup(p, *g, pxPerMm, origin);
     paintGroup(p, page.content, pxPerMm, origin);

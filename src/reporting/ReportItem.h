@@ -78,6 +78,7 @@ struct ReportItem {
 
     // Running state kept by the engine.
     double total = 0;
+    double totalError = 0;         // what the binary additions to total lost
     long long count = 0;
     int fieldIndex = -2;           // resolved on first use
     int faceIndex = -1;            // font face of `font`, as resolved for faceKey

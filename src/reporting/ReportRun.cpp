@@ -4,6 +4,7 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -52,6 +53,7 @@ void ReportRun::resetItems(ReportDefinition& def) {
         for (const auto& it : b->items()) {
             it->fieldIndex = -2;
             it->total = 0;
+            it->totalError = 0;
             it->count = 0;
             if (it->subReport && it->subReport.get() != &def)
                 resetItems(*it->subReport);
@@ -119,7 +121,11 @@ void ReportRun::accumulate(std::vector<ReportItem*>& calcs, const RowContext& ct
         ++c->count;
         if (c->calc == CalcKind::Sum) {
             try {
-                c->total += v.asDouble();
+                // Compensated (Neumaier): a million equal weights, or small
+                // ones beside a huge one, still total to the last decimal.
+                const double x = v.asDouble(), t = c->total + x;
+                c->totalError += std::abs(c->total) >= std::abs(x) ? (c->total - t) + x : (x - t) + c->total;
+                c->total = t;
             } catch (...) {
             }
         }
@@ -157,6 +163,7 @@ bool ReportRun::step() {
         for (ReportItem* c : calcs_)
             if (c->resetGroup == g) {
                 c->total = 0;
+                c->totalError = 0;
                 c->count = 0;
             }
         groupHeader(g);
@@ -287,11 +294,15 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     // A band that does not fit moves to the next page. One taller than a
     // page's body (a long memo) starts where it is, if its first line fits,
     // and flows over the next pages.
-    const bool tall = height > bodyBottom_ - bodyTop_ + kEps;
+    bool tall = height > bodyBottom_ - bodyTop_ + kEps;
+    // Headers that head the body already go nowhere: a new page would leave
+    // them alone, so a band that does not fit below them flows from here.
+    const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
+    if (!held_.empty() && !moveHeld && y_ + height > bodyBottom_ + kEps)
+        tall = true;
     const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
     if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
         // Headers that would be left alone at the page's foot go along.
-        const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
         if (moveHeld) {
             DisplayGroup& c = page_->content;
             c.rects.resize(heldRects_);
@@ -311,6 +322,9 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
             again.content = std::move(h.group);
             place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, true);
         }
+        // With its headers taller than a page: it flows on below them.
+        if (y_ + height > bodyBottom_ + kEps)
+            tall = true;
     }
     if (keepWithNext) {
         if (held_.empty()) {
@@ -423,6 +437,7 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
     collectCalcs(child, calcs);
     for (ReportItem* c : calcs) {
         c->total = 0;
+        c->totalError = 0;
         c->count = 0;
         c->fieldIndex = -2;
     }

@@ -151,9 +151,17 @@ TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Ba
         to = free.right;
         break;
     }
+    // A neighbour inside the box, or ending on its edge, leaves no gap: the
+    // text keeps to its own box all the same.
+    if (!(to > from)) {
+        from = item.left;
+        to = boxRight;
+    }
     const double room = to - from;
-    if (!(room > 0))
-        return run;  // a neighbour on the box's own edge: the design leaves no room to keep to
+    if (!(room > 0)) {
+        run.x = item.left;  // a box of no width: nothing to keep to
+        return run;
+    }
     if (width <= room + kEps) {
         place(width);
         if (item.align == Align::Center)

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -191,7 +192,10 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
     for (int i = 1; i <= 120; ++i)
         data.push_back({txt(QString("row %1").arg(i))});
     auto r = simpleReport(rows({"NAME"}, data), "NAME");
-    // Glyph runs printed through Qt carry no text to extract: pages are counted.
+    r->pageHeader.label("Produção", 60, 0, 40, 5, {"Arial", 10, true, false});
+    ReportItem& logo = r->pageHeader.add(ItemKind::Image, "logo", 110, 0, 20, 8);
+    logo.picture = QImage(40, 16, QImage::Format_RGB32);
+    logo.picture.fill(QColor(0, 110, 50));
     struct Case {
         int from, to, pages;
     };
@@ -204,6 +208,19 @@ TEST_F(Devices, PrinterPrintsThePageRangeWithTheJobName) {
         EXPECT_EQ(printer.docName(), "Report");
         EXPECT_EQ(printReport(*r, printer, c.from, c.to), c.pages);
         EXPECT_EQ(pdfPageCount(file), c.pages) << c.from << "-" << c.to;
+        // The printed words are text, in the fonts' glyphs, not outlines:
+        // a print to file reads as the page shows, and a page weighs a few
+        // kilobytes, not hundreds.
+        const int first = c.from ? c.from : 1;
+        const QString text = pdfText(file);
+        EXPECT_TRUE(text.contains(QString("row %1\n").arg(first * 53 - 52))) << text.toStdString();
+        EXPECT_EQ(text.count("HEADER"), c.pages);
+        EXPECT_EQ(text.count("Produção"), c.pages);
+        EXPECT_LT(QFileInfo(file).size(), 100000 + 10000 * c.pages);
+        // The logo as it is, not as a JPEG with its smudges.
+        const ToolResult images = runTool("pdfimages", {"-list", file});
+        EXPECT_TRUE(images.out.contains(" image ")) << images.out.toStdString();
+        EXPECT_FALSE(images.out.contains("jpeg")) << images.out.toStdString();
     }
 }
 

@@ -21,7 +21,7 @@ class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberFormat, UsesTheLocaleSeparators) {
     const NumberCase& c = GetParam();
-    EXPECT_EQ(formatNumber(c.value, QString::fromUtf8(c.pattern), *c.locale), QString::fromUtf8(c.expected));
+    EXPECT_EQ(formatNumber(c.value, QString::fromUtf8(c.pattern), *c.locale).toStdString(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{0.4, "#.##", &kPt, ",4"},
                       NumberCase{7, "000,0", &kPt, "0.007"},
                       NumberCase{1e21, "#,0", &kPt, "1.000.000.000.000.000.000.000"},
-                      NumberCase{-0.0001, "#,0.000;-#,0.000", &kPt, "-0,000"},
+                      // Rounded to zero, a negative value is zero: no minus sign.
+                      NumberCase{-0.0001, "#,0.000;-#,0.000", &kPt, "0,000"},
+                      NumberCase{0.3 - 0.1 - 0.2, "#,0.000;-#,0.000", &kPt, "0,000"},
+                      NumberCase{-0.4, "#,0;-#,0", &kPt, "0"},
+                      NumberCase{-0.0001, "#,0.000", &kPt, "0,000"},
+                      NumberCase{-0.0001, "#,0.000;-#,0.000;zero", &kPt, "zero"},
+                      NumberCase{-0.0005, "#,0.000;-#,0.000", &kPt, "-0,001"},
                       NumberCase{2.675, "#,0.00", &kEn, "2.67"},
                       NumberCase{1234.5, "\"R$ \"#,0.00\" kg\"", &kPt, "R$ 1.234,50 kg"}));
 

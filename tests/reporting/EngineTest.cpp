@@ -77,6 +77,33 @@ TEST(GroupBreaks, ProducingTwiceGivesTheSameTotals) {
     EXPECT_TRUE(first.contains("5,000"));
 }
 
+TEST(GroupBreaks, SumsAreRightToTheLastShownDecimal) {
+    // Added one by one in binary, a sum drifts: thousands of equal weights
+    // gain a gram, and small weights beside a huge one are lost or doubled.
+    struct Case {
+        const char* name;
+        std::vector<double> kg;
+        const char* total;
+    };
+    std::vector<Case> cases = {{"EqualWeights", std::vector<double>(6000, 765432.109), "4.592.592.654,000"},
+                               {"SmallBesideHuge", {1e13}, "0,010"}};
+    for (int i = 0; i < 10; ++i)
+        cases[1].kg.push_back(0.001);
+    cases[1].kg.push_back(-1e13);
+    for (const Case& c : cases) {
+        std::vector<std::vector<est30::db::Value>> data;
+        for (double kg : c.kg)
+            data.push_back({txt("L1"), txt("P1"), txt("b"), num(kg)});
+        auto r = groupedReport(rows({"LINE", "PRODUCT", "BOX", "KG"}, data));
+        r->detail.visible = false;
+        const QStringList texts = bodyTexts(produce(*r), *r);
+        ASSERT_GE(texts.size(), 2) << c.name;
+        EXPECT_EQ(texts.mid(texts.size() - 2).join(' ').toStdString(), std::string("Total ") + c.total) << c.name;
+        EXPECT_TRUE(texts.contains(c.total)) << c.name << ": the group footers too";
+        EXPECT_EQ(texts.count(c.total), 3) << c.name;
+    }
+}
+
 TEST(GroupBreaks, NoRowsStillGivesOnePageWithHeaderAndSummary) {
     auto r = groupedReport(rows({"LINE", "PRODUCT", "BOX", "KG"}, {}));
     const auto pages = produce(*r);
@@ -148,6 +175,58 @@ TEST(Pagination, AGroupHeaderTallerThanAPageIsPrintedOnceAndTheRowsAfterItWhole)
                 EXPECT_FALSE(t.text.isEmpty()) << "an empty text on page " << page->number;
         if (HasFailure())
             break;
+    }
+}
+
+TEST(Pagination, ARowThatFitsAPageButNotWithItsGroupHeadersStaysWithThem) {
+    // Rows of 5 mm fill part of a page; then a line's two headers and a row
+    // whose note is about a page long: with its headers it is taller than a
+    // page. Whatever the height, the note goes on below its headers (moved
+    // or not), no page holds headers alone and nothing passes the footer.
+    for (int before : {0, 20, 50}) {
+        for (int lines = 60; lines <= 67; ++lines) {
+            SCOPED_TRACE(::testing::Message() << before << " rows before, " << lines << " lines");
+            QStringList note;
+            for (int i = 1; i <= lines; ++i)
+                note << QString("note %1").arg(i);
+            std::vector<std::vector<est30::db::Value>> data;
+            for (int i = 0; i < before; ++i)
+                data.push_back({txt("L0"), txt("P0"), txt(QString("row %1").arg(i)), txt("")});
+            data.push_back({txt("L1"), txt("P1"), txt("long"), txt(note.join('\n'))});
+            data.push_back({txt("L1"), txt("P1"), txt("after"), txt("")});
+            auto r = simpleReport(rows({"LINE", "PRODUCT", "NAME", "NOTE"}, data), "NAME");
+            for (const char* field : {"LINE", "PRODUCT"}) {
+                Group& g = r->addGroup(field);
+                g.header.height = 6;
+                g.header.field(field, 0, 0, 30, 5);
+            }
+            r->detail.dynamicHeight = true;
+            ReportItem& memo = r->detail.add(ItemKind::Memo, "note", 100, 0, 60, 4);
+            memo.field = "NOTE";
+            memo.stretch = true;
+            const auto pages = produce(*r);
+            const double bodyBottom = r->page.heightMm - r->page.marginBottom - r->pageFooter.height;
+            QStringList body;
+            for (const auto& t : allTexts(pages)) {
+                if (t.text == "HEADER" || t.text == "Pag." || t.text == QString::number(t.page))
+                    continue;
+                body << t.text;
+                EXPECT_LT(t.baseline, bodyBottom) << t.text.toStdString() << " on page " << t.page;
+            }
+            QStringList expected;
+            for (int i = 0; i < before; ++i)
+                expected << (i == 0 ? QStringList{"L0", "P0"} : QStringList{}) << QString("row %1").arg(i);
+            expected << "L1" << "P1" << "long" << note << "after";
+            EXPECT_EQ(body.join(' ').toStdString(), expected.join(' ').toStdString());
+            for (const PagePtr& page : pages) {
+                const QStringList texts = page->texts();
+                if (texts.contains("P1")) {
+                    EXPECT_TRUE(texts.contains("long")) << "page " << page->number << " ends with the headers";
+                }
+            }
+            if (HasFailure())
+                return;
+        }
     }
 }
 

@@ -200,6 +200,32 @@ TEST(TextFit, ACentredTextKeepsBetweenItsNeighbours) {
     EXPECT_TRUE(QStringLiteral("Usuário: KRELO DA SILVA SAURO").startsWith(c.text));
 }
 
+TEST(TextFit, BoxesThatOverlapKeepATooLongTextInItsOwnBox) {
+    // The next column starts inside the box, or the one before ends at its
+    // edge: the text still has its box, where it is cut or condensed.
+    const auto runs = layOut(
+        [](Band& b) {
+            b.field("T", 10, 0, 20, 3.2, {"Arial", 7});
+            b.field("U", 10.2, 0, 5, 3.2, {"Arial", 7});
+            b.field("V", 50, 0, 10, 3.2, {"Arial", 7}, Align::Right);
+            b.field("W", 40, 0, 19.8, 3.2, {"Arial", 7});
+            b.label("Data Desbloqueio Ampliada", 80, 0, 10, 3.2, {"Arial", 7});
+            b.label("X", 80.1, 0, 10, 3.2, {"Arial", 7});
+        },
+        {"T", "U", "V", "W"}, {Value::text(kLong), Value::text("u"), Value::text(kLong), Value::text("w")});
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_TRUE(kLong.startsWith(runs[0].text));
+    EXPECT_GE(runs[0].left, 10 - 1e-9);
+    EXPECT_LE(runs[0].right, 30 + 1e-9);
+    EXPECT_GT(runs[0].right, 27);
+    EXPECT_TRUE(kLong.endsWith(runs[2].text));
+    EXPECT_GE(runs[2].left, 50 - 1e-9);
+    EXPECT_NEAR(runs[2].right, 60, 1e-9);
+    EXPECT_EQ(runs[4].text, "Data Desbloqueio Ampliada");
+    EXPECT_GE(runs[4].left, 80 - 1e-9);
+    EXPECT_LE(runs[4].right, 90 + 1e-9);
+}
+
 TEST(TextFit, ACutNeverSplitsACharacter) {
     // An ox (a surrogate pair, one character) after four letters: the column
     // ends after it, so the character is kept whole, and never half of it.

@@ -6,6 +6,7 @@
 #include "report/ReportStatements.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -302,6 +303,30 @@ TEST_F(Plant, LogoOfTheCurrentCompanyOrNothing)
         q.bindFloat("EMPRESA", company);
         q.ExecSQL();
     };
+    // A 32-bit bitmap whose alpha mask is zero everywhere: drawn opaque, as
+    // Windows draws it, not as a transparent, invisible picture.
+    QByteArray bmp32;
+    {
+        QDataStream out(&bmp32, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        const quint32 w = 4, h = 2, pixels = w * h * 4, offset = 14 + 124;
+        out.writeRawData("BM", 2);
+        out << quint32(offset + pixels) << quint32(0) << offset;
+        out << quint32(124) << qint32(w) << qint32(h) << quint16(1) << quint16(32) << quint32(3) << pixels
+            << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+        out << quint32(0x00ff0000) << quint32(0x0000ff00) << quint32(0x000000ff) << quint32(0xff000000);
+        out.writeRawData("BGRs", 4);  // sRGB, then the end points, gammas and the rest: zero
+        for (int i = 0; i < 12 + 4; ++i)
+            out << quint32(0);
+        for (quint32 i = 0; i < w * h; ++i)
+            out << quint8(0x80) << quint8(0) << quint8(0) << quint8(0);  // dark blue, alpha 0
+    }
+    setLogo(1, bmp32);
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
+    const QImage opaque = data::GetLogotipoEmpresa();
+    ASSERT_EQ(opaque.size(), QSize(4, 2));
+    EXPECT_EQ(QColor::fromRgba(opaque.pixel(1, 1)), QColor(0, 0, 0x80));
+
     setLogo(1, bmp);
     setLogo(2, "not a bitmap");
     plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
