@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace est30::reporting {
 namespace {
@@ -139,14 +143,7 @@ struct NumberPattern {
     bool hasZero = false;
 };
 
-// A report formats thousands of values with the same few patterns.
-const NumberPattern& numberPattern(const QString& pattern) {
-    thread_local QHash<QString, NumberPattern> cache;
-    const auto hit = cache.constFind(pattern);
-    if (hit != cache.cend())
-        return *hit;
-    if (cache.size() > 256)
-        cache.clear();
+NumberPattern parsePattern(const QString& pattern) {
     const QStringList secs = sections(pattern);
     NumberPattern p;
     p.positive = parseSection(secs.value(0));
@@ -156,21 +153,61 @@ const NumberPattern& numberPattern(const QString& pattern) {
     p.hasZero = secs.size() > 2 && !secs[2].isEmpty();
     if (p.hasZero)
         p.zero = parseSection(secs[2]);
-    return *cache.insert(pattern, p);
+    return p;
 }
 
 struct Separators {
     QString group, decimal;
 };
 
-const Separators& separators(const QLocale& locale) {
-    thread_local QLocale last(QLocale::C);
-    thread_local Separators seps{last.groupSeparator(), last.decimalPoint()};
-    if (!(last == locale)) {
-        last = locale;
-        seps = {locale.groupSeparator(), locale.decimalPoint()};
+// A report formats thousands of values with the same few patterns and one
+// locale: both are kept for every thread behind one lock. Not thread_local:
+// glibc unloads no library while a thread still has a thread_local of it to
+// destroy, so after a preview the host's dlclose left libest30.so loaded
+// (finalised) and its next dlopen got that one back. Entries never move nor
+// go, so what a lookup returns stays valid without the lock.
+struct FormatCache {
+    std::mutex mutex;
+    std::unordered_map<QString, NumberPattern> patterns;
+    std::deque<std::pair<QLocale, Separators>> separators;
+};
+
+FormatCache& formatCache() {
+    static FormatCache cache;
+    return cache;
+}
+
+struct Formatting {
+    const NumberPattern& pattern;
+    const Separators& separators;
+};
+
+// What is not in the cache, when it is full, is made into the spares.
+Formatting formatting(const QString& pattern, const QLocale& locale, NumberPattern& sparePattern,
+                      Separators& spareSeparators) {
+    FormatCache& cache = formatCache();
+    const std::lock_guard lock(cache.mutex);
+    const NumberPattern* p = nullptr;
+    if (const auto hit = cache.patterns.find(pattern); hit != cache.patterns.end())
+        p = &hit->second;
+    else if (cache.patterns.size() < 256)
+        p = &cache.patterns.emplace(pattern, parsePattern(pattern)).first->second;
+    else
+        p = &(sparePattern = parsePattern(pattern));
+    const Separators* s = nullptr;
+    for (const auto& [l, seps] : cache.separators)
+        if (l == locale) {
+            s = &seps;
+            break;
+        }
+    if (!s) {
+        Separators seps{locale.groupSeparator(), locale.decimalPoint()};
+        if (cache.separators.size() < 16)
+            s = &cache.separators.emplace_back(locale, std::move(seps)).second;
+        else
+            s = &(spareSeparators = std::move(seps));
     }
-    return seps;
+    return {*p, *s};
 }
 
 }  // namespace
@@ -178,8 +215,9 @@ const Separators& separators(const QLocale& locale) {
 QString formatNumber(double v, const QString& pattern, const QLocale& locale) {
     if (pattern.isEmpty())
         return db::formatNumber(v);
-    const NumberPattern& p = numberPattern(pattern);
-    const Separators& s = separators(locale);
+    NumberPattern sparePattern;
+    Separators spareSeparators;
+    const auto [p, s] = formatting(pattern, locale, sparePattern, spareSeparators);
     if (v < 0) {
         const NumberSection& n = p.hasNegative ? p.negative : p.positive;
         const QString d = digits(-v, n, s.group, s.decimal);

@@ -32,7 +32,8 @@ namespace {
 // S DBSync with the host's handle, N with a null one, B with a pointer that
 // is no connection, C with a connection the host has closed, W a modeless
 // report window, M a modal one, U every open report window used (a look-up
-// button, a code typed and left, F3, "Visualiza"), X LibExit.
+// button, a code typed and left, F3, "Visualiza"), X LibExit, R the host
+// unloads the library and loads it again.
 constexpr char kSteps[] = "SNBCWMUX";
 
 void useReportWindows()
@@ -118,6 +119,10 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
                     useReportWindows();
                 break;
             case 'X': plugin.libExit(); break;
+            case 'R':
+                if (!plugin.reload())
+                    return 13;  // the unload left the old module in memory
+                break;
             }
             // A bad handle changes nothing.
             const QString state = app->property("est30_state").toString();
@@ -125,8 +130,13 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
                 return 11;
             if (step == 'X' && widgets && state != "Finalised")
                 return 12;
+            if (step == 'R' && widgets && state != "Loaded")
+                return 14;
         }
     }
+    // What follows runs on a host the library has really left.
+    if (Plugin::inMemory())
+        return 15;
     if (widgets)
         hostGoesOn();
     else
@@ -161,7 +171,8 @@ std::vector<std::string> sequences()
         level = next;
     }
     // The lives a plant's host really has.
-    for (const char* s : {"SWUXU", "SWMWUXUXU", "SWSWUSXU", "SWNUBUXCUSU", "SWXSWMU", "SMWXWU", "SWWUXUU"})
+    for (const char* s :
+         {"SWUXU", "SWMWUXUXU", "SWSWUSXU", "SWNUBUXCUSU", "SWXSWMU", "SMWXWU", "SWWUXUU", "SWUXRSWUXU"})
         all.push_back(s);
     return all;
 }
@@ -213,7 +224,7 @@ TEST_F(MisuseMatrix, AHostWithoutWidgetsIsRefusedNotAborted)
 {
     // QCoreApplication only: every call that would show a window is refused
     // on stderr; LibExit and the unload still work.
-    const QStringList failed = failures({"S", "SW", "SMX", "WX", "XSW", "SWUXU"}, false);
+    const QStringList failed = failures({"S", "SW", "SMX", "WX", "XSW", "SWUXU", "SXRSX"}, false);
     EXPECT_TRUE(failed.isEmpty()) << qPrintable(failed.join('\n'));
 }
 

@@ -42,15 +42,7 @@ private:
 
 class Plugin {
 public:
-    Plugin()
-    {
-        lib_ = dlopen(EST30_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!lib_)
-            return;
-        dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib_, "DBSync"));
-        report = reinterpret_cast<ReportFn>(dlsym(lib_, "Ex_F_RProducaoBloqueada"));
-        libExit = reinterpret_cast<ExitFn>(dlsym(lib_, "LibExit"));
-    }
+    Plugin() { open(); }
     ~Plugin()
     {
         if (lib_)
@@ -58,11 +50,45 @@ public:
     }
     bool loaded() const { return lib_ && dbSync && report && libExit; }
 
+    // The host unloads the module and loads it again; false when the unload
+    // left the library in memory or the new load failed.
+    bool reload()
+    {
+        if (lib_)
+            dlclose(lib_);
+        lib_ = nullptr;
+        const bool unloaded = !inMemory();
+        open();
+        return unloaded && loaded();
+    }
+
+    // The library is still mapped in the process (loaded by anyone).
+    static bool inMemory()
+    {
+        void* lib = dlopen(EST30_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+        if (lib)
+            dlclose(lib);
+        return lib != nullptr;
+    }
+
     DBSyncFn dbSync = nullptr;
     ReportFn report = nullptr;
     ExitFn libExit = nullptr;
 
 private:
+    void open()
+    {
+        lib_ = dlopen(EST30_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        dbSync = nullptr;
+        report = nullptr;
+        libExit = nullptr;
+        if (!lib_)
+            return;
+        dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib_, "DBSync"));
+        report = reinterpret_cast<ReportFn>(dlsym(lib_, "Ex_F_RProducaoBloqueada"));
+        libExit = reinterpret_cast<ExitFn>(dlsym(lib_, "LibExit"));
+    }
+
     void* lib_ = nullptr;
 };
 
