@@ -245,9 +245,12 @@ void ModuleApplication::publish()
     setProperty("reportWindows", reportWindowCount());
     setProperty("sharedWindows", janelasCompartilhadasVivas());
     // The same on the application object, where a host can read them
-    // without any export of ours.
+    // without any export of ours. They stay there after the unload: the
+    // state's text is copied, a literal's characters would go with the
+    // library.
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->setProperty("est30_state", property("state"));
+        const QString state = stateName(state_);
+        app->setProperty("est30_state", QString(state.constData(), state.size()));
         app->setProperty("est30_language", property("language"));
         app->setProperty("est30_parameters", property("parameters"));
         app->setProperty("est30_reportWindows", property("reportWindows"));

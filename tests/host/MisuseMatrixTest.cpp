@@ -66,6 +66,10 @@ void hostGoesOn()
     edit->setFocus();
     QTest::keyClicks(edit, "after unload");
     QTest::keyClick(edit, Qt::Key_Tab);
+    // What the module left on the application object stays beyond the library.
+    for (const char* name : {"est30_state", "est30_language", "est30_parameters", "est30_reportWindows",
+                             "est30_sharedWindows"})
+        edit->setText(qApp->property(name).toString());
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     for (int i = 0; i < 5 && !fired; ++i)
