@@ -13,7 +13,10 @@ namespace {
 QFont windowFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // setFamilies keeps these very strings, and Qt's font caches keep them
+    // beyond the unload: literals would point into the library's memory.
+    f.setFamilies({QString::fromLatin1("MS Sans Serif"), QString::fromLatin1("Liberation Sans"),
+                   QString::fromLatin1("DejaVu Sans")});
     f.setPixelSize(11);
     return f;
 }

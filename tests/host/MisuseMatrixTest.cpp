@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,10 +68,16 @@ void hostGoesOn()
     edit->setFocus();
     QTest::keyClicks(edit, "after unload");
     QTest::keyClick(edit, Qt::Key_Tab);
-    // What the module left on the application object stays beyond the library.
+    // What the module left on the application object, and the typefaces its
+    // windows used: Qt keeps both beyond the library.
     for (const char* name : {"est30_state", "est30_language", "est30_parameters", "est30_reportWindows",
                              "est30_sharedWindows"})
         edit->setText(qApp->property(name).toString());
+    QFont windowFont;
+    windowFont.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    windowFont.setPixelSize(11);
+    edit->setFont(windowFont);
+    edit->setText(QString::number(edit->fontMetrics().height()));
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     for (int i = 0; i < 5 && !fired; ++i)
