@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,11 +42,8 @@ protected:
         server::installEmbeddedServer();
         dir = new QTemporaryDir;
         plant = dir->filePath("plant.db");
-        QProcess build;
-        build.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"),
-                    {"demo-db", plant, "--lots", "3000", "--seed", "7", "--user", "KRELO"});
-        build.waitForFinished(300000);
-        ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+        const QString failure = est30::testing::buildDemoPlant(plant);
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
     }
     static void TearDownTestSuite()
     {

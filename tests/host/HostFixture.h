@@ -6,6 +6,8 @@
 #include "db/Query.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QVariant>
 #include <QWidget>
 
@@ -42,6 +44,21 @@ inline int countSessionRows(db::Database& database, const QString& pattern = QSt
     q.bindText(QStringLiteral("p"), pattern);
     q.Open();
     return q.Fields(0).AsInteger();
+}
+
+// A demo plant built by `est30 demo-db` at path, its user KRELO: with 3000
+// lots the unblocked report's statement runs long enough for the module's
+// progress box to spin the event loop, where the host's timers fire.
+// Returns what the tool said when it failed, empty when it built the plant.
+inline QString buildDemoPlant(const QString& path, int lots = 3000)
+{
+    QProcess build;
+    build.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"),
+                {"demo-db", path, "--lots", QString::number(lots), "--seed", "7", "--user", "KRELO"});
+    build.waitForFinished(300000);
+    if (build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0 && QFileInfo::exists(path))
+        return {};
+    return QStringLiteral("est30 demo-db failed: ") + QString::fromLocal8Bit(build.readAllStandardError());
 }
 
 // The modeless report window the module opened last and shows; nullptr when none.

@@ -5,8 +5,15 @@
 #include "PluginLoader.h"
 #include "QtTestApp.h"
 
+#include "db/Session.h"
 #include "db/sqlite/SqliteConnection.h"
+#include "server/EmbeddedKrelo.h"
 
+#include <QAbstractButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -135,3 +142,43 @@ TEST_F(PluginHostTest, CallsOutOfOrderShowAMessageAndReturn)
 }
 
 }  // namespace
+
+// The host closes its connection from a timer while the report's statement
+// runs (inside the module's progress box), then unloads the module and lets
+// the connection go: the connection must keep nothing of the module.
+TEST(PluginHostRun, HostClosingItsConnectionDuringARunKeepsNothingOfTheModule)
+{
+    est30::testing::qtApp();
+    server::installEmbeddedServer();
+    QTemporaryDir dir;
+    const QString plant = dir.filePath("plant.db");
+    const QString failure = t::buildDemoPlant(plant);
+    ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    auto connection = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
+    bool closedInsideTheRun = false;
+    {
+        Plugin plugin;
+        ASSERT_TRUE(plugin.loaded()) << dlerror();
+        plugin.dbSync(0, connection.get(), 0);
+        plugin.report(0, 0);
+        QWidget* window = t::shownReportWindow();
+        ASSERT_NE(window, nullptr);
+        window->findChild<QRadioButton*>("rbDesbloqueados")->setChecked(true);
+        QTimer hostTimer;
+        hostTimer.setInterval(0);
+        QObject::connect(&hostTimer, &QTimer::timeout, [&] {
+            if (connection->isOpen() && !QApplication::activeModalWidget()) {
+                connection->close();
+                closedInsideTheRun = true;
+            }
+        });
+        hostTimer.start();
+        ModalCloser closer;  // the error it may show, the preview
+        QTest::mouseClick(window->findChild<QAbstractButton*>("B_Visualiza"), Qt::LeftButton);
+        hostTimer.stop();
+        plugin.libExit();
+    }
+    EXPECT_TRUE(closedInsideTheRun);
+    EXPECT_FALSE(Plugin::inMemory());
+    connection.reset();
+}

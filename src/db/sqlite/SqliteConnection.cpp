@@ -124,6 +124,10 @@ void SqliteConnection::close()
 {
     if (!db_)
         return;
+    // A closed session calls no one back and keeps nothing of whoever hooked
+    // it: the hook may be a plug-in's, unloaded before the session goes.
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    progress_ = {};
     for (sqlite3_stmt* s : std::as_const(idle_))
         sqlite3_finalize(s);
     idle_.clear();
