@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,8 +73,23 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
-    const HostOptions o = HostOptions::parse(app.arguments());
+    // Qt reads -plugin and --plugin as its own option (a Qt plug-in to load)
+    // and drops it: the module's path is kept from Qt and read with the rest.
+    std::vector<char*> qtArgs;
+    QStringList moduleArgs;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--plugin") == 0) {
+            moduleArgs << QString::fromLocal8Bit(argv[i]);
+            if (i + 1 < argc)
+                moduleArgs << QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        qtArgs.push_back(argv[i]);
+    }
+    int qtArgc = static_cast<int>(qtArgs.size());
+    qtArgs.push_back(nullptr);
+    QApplication app(qtArgc, qtArgs.data());
+    const HostOptions o = HostOptions::parse(app.arguments() + moduleArgs);
     if (!o.error.isEmpty()) {
         std::fprintf(stderr, "krelo-host: %s\n", qPrintable(o.error));
         return 2;

@@ -4,12 +4,14 @@
 #include "HostFixture.h"
 #include "PluginLoader.h"
 #include "QtTestApp.h"
+#include "Spawn.h"
 
 #include "db/Session.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "server/EmbeddedKrelo.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,8 +143,6 @@ TEST_F(PluginHostTest, CallsOutOfOrderShowAMessageAndReturn)
     EXPECT_EQ(published("est30_reportWindows"), "0");
 }
 
-}  // namespace
-
 // The host closes its connection from a timer while the report's statement
 // runs (inside the module's progress box), then unloads the module and lets
 // the connection go: the connection must keep nothing of the module.
@@ -182,3 +182,31 @@ TEST(PluginHostRun, HostClosingItsConnectionDuringARunKeepsNothingOfTheModule)
     EXPECT_FALSE(Plugin::inMemory());
     connection.reset();
 }
+
+// The demo host loads the module its --plugin names, or says it cannot.
+TEST(KreloHost, LoadsTheModuleItsPluginOptionNames)
+{
+    QTemporaryDir dir;
+    const QString plant = dir.filePath("plant.db");
+    const QString failure = t::buildDemoPlant(plant, 50);
+    ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    const struct {
+        const char* name;
+        QString plugin;
+        int exitCode;
+    } cases[] = {
+        {"the built module", QStringLiteral(EST30_PLUGIN_PATH), 0},
+        {"no module there", dir.filePath("elsewhere/libest30.so"), 1},
+    };
+    for (const auto& c : cases) {
+        const QString shot = dir.filePath(QStringLiteral("shot-%1.png").arg(c.exitCode));
+        const t::Spawned run = t::spawn(QStringLiteral(EST30_BINARY_DIR "/apps/krelo-host/krelo-host"),
+                                        {"--db", plant, "--plugin", c.plugin, "--screenshot", shot});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(shot), c.exitCode == 0) << c.name;
+        if (c.exitCode != 0)
+            EXPECT_TRUE(run.err.contains(c.plugin.toUtf8())) << c.name << ": " << run.err.toStdString();
+    }
+}
+
+}  // namespace
