@@ -6,6 +6,8 @@
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/TF_PesquisaGlobal5Report.h"
 
+#include <QApplication>
+
 namespace est30::host {
 
 lookup::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
@@ -28,7 +30,10 @@ void destruir(T*& ref)
 {
     T* w = ref;
     ref = nullptr;
-    delete w;
+    // A host that ended its QApplication before LibExit: a widget cannot go
+    // without it, so the window is only let go.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        delete w;
 }
 }  // namespace
 

@@ -35,7 +35,8 @@ namespace {
 // is no connection, C with a connection the host has closed, W a modeless
 // report window, M a modal one, U every open report window used (a look-up
 // button, a code typed and left, F3, "Visualiza"), X LibExit, R the host
-// unloads the library and loads it again.
+// unloads the library and loads it again, Q the host ends its application
+// object (only X and R follow it).
 constexpr char kSteps[] = "SNBCWMUX";
 
 void useReportWindows()
@@ -115,7 +116,7 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
         if (widgets)
             closer = std::make_unique<ModalCloser>();
         for (char step : steps) {
-            const QString before = app->property("est30_state").toString();
+            const QString before = app ? app->property("est30_state").toString() : QString();
             switch (step) {
             case 'S':
                 est30::testing::writeSessionRows(hostDb, {{"*BDE*LANGUAGE", QString("1"), 1}});
@@ -131,11 +132,17 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
                     useReportWindows();
                 break;
             case 'X': plugin.libExit(); break;
+            case 'Q':
+                closer.reset();
+                app.reset();
+                break;
             case 'R':
                 if (!plugin.reload())
                     return 13;  // the unload left the old module in memory
                 break;
             }
+            if (!app)
+                continue;
             // A bad handle changes nothing.
             const QString state = app->property("est30_state").toString();
             if ((step == 'N' || step == 'B' || step == 'C') && state != before)
@@ -149,7 +156,7 @@ int hostLife(const std::string& steps, const QString& plant, bool widgets)
     // What follows runs on a host the library has really left.
     if (Plugin::inMemory())
         return 15;
-    if (widgets)
+    if (widgets && app)
         hostGoesOn();
     else
         QCoreApplication::processEvents();
@@ -184,7 +191,8 @@ std::vector<std::string> sequences()
     }
     // The lives a plant's host really has.
     for (const char* s :
-         {"SWUXU", "SWMWUXUXU", "SWSWUSXU", "SWNUBUXCUSU", "SWXSWMU", "SMWXWU", "SWWUXUU", "SWUXRSWUXU"})
+         {"SWUXU", "SWMWUXUXU", "SWSWUSXU", "SWNUBUXCUSU", "SWXSWMU", "SMWXWU", "SWWUXUU", "SWUXRSWUXU", "QX",
+          "SWUQX"})
         all.push_back(s);
     return all;
 }
