@@ -204,8 +204,9 @@ TEST(KreloHost, LoadsTheModuleItsPluginOptionNames)
                                         {"--db", plant, "--plugin", c.plugin, "--screenshot", shot});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err.toStdString();
         EXPECT_EQ(QFileInfo::exists(shot), c.exitCode == 0) << c.name;
-        if (c.exitCode != 0)
+        if (c.exitCode != 0) {
             EXPECT_TRUE(run.err.contains(c.plugin.toUtf8())) << c.name << ": " << run.err.toStdString();
+        }
     }
 }
 
