@@ -1,5 +1,7 @@
 #include "report/window/DateBox.h"
 
+#include <algorithm>
+
 namespace est30::report {
 
 namespace {
@@ -19,6 +21,14 @@ std::optional<QDate> DateBox::value() const
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+bool DateBox::holdsInvalidDate() const
+{
+    if (value())
+        return false;
+    const QString t = text();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
 }
 
 void DateBox::setDate(const QDate& date)

@@ -226,7 +226,7 @@ bool TF_RProducaoBloqueada::eventFilter(QObject* watched, QEvent* event)
 ReportCriteria TF_RProducaoBloqueada::criteria() const
 {
     const auto range = [](QCheckBox* check, DateBox* ini, DateBox* fim) {
-        return DateRange{check->isChecked(), ini->value(), fim->value()};
+        return DateRange{check->isChecked(), ini->value(), fim->value(), ini->holdsInvalidDate(), fim->holdsInvalidDate()};
     };
     ReportCriteria c;
     c.dataBloqueio = range(ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim);
