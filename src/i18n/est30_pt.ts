@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido.</source>
+        <translation>&apos;%1&apos; não é um valor inteiro válido.</translation>
+    </message>
+    <message>
         <source>A grade não tem coluna para %1.</source>
         <translation>A grade não tem coluna para %1.</translation>
     </message>

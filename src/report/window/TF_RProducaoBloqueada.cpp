@@ -184,7 +184,7 @@ void TF_RProducaoBloqueada::ValidarCampo(controls::TNumEdit* box, const QString&
     bool ok = false;
     const int chave = typed.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(("'" + typed + "' is not a valid integer value").toStdString());
+        throw std::invalid_argument(i18n::moduleText("'%1' não é um valor inteiro válido.").arg(typed).toStdString());
 
     db::Query check(&banco());  // freed in every case
     check.setText(statement);
