@@ -203,6 +203,35 @@ TEST_F(ReportWindowForm, DateRangeClicksOnTheBoxAndOnTheLabel)
     }
 }
 
+TEST_F(ReportWindowForm, UntickingARangeFromItsDateBoxLeavesTheFocusOnItsOwnCheckBox)
+{
+    struct Case {
+        const char* name;
+        bool fromStartDate;  // else from the cold-room box
+        bool byLabel;
+        const char* focusAfter;
+    };
+    const Case cases[] = {
+        {"label clicked from the start date", true, true, "ckbDataProducao"},
+        {"label clicked from elsewhere", false, true, "edtCamara"},
+        {"box clicked from the start date", true, false, "ckbDataProducao"},
+    };
+    for (const Case& c : cases) {
+        window->ckbDataProducao->setChecked(false);
+        QTest::mouseClick(window->lblDataProducao, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), window->edtDataProducaoIni) << c.name;
+        QTest::keyClicks(window->edtDataProducaoIni, QStringLiteral("0112"));
+        if (!c.fromStartDate)
+            focus(window->edtCamara);
+        if (c.byLabel)
+            QTest::mouseClick(window->lblDataProducao, Qt::LeftButton);
+        else
+            QTest::mouseClick(window->ckbDataProducao, Qt::LeftButton, {}, QPoint(8, window->ckbDataProducao->height() / 2));
+        EXPECT_FALSE(window->ckbDataProducao->isChecked()) << c.name;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter)) << c.name;
+    }
+}
+
 TEST_F(ReportWindowForm, Screenshot)
 {
     window->edtCamara->setText(QStringLiteral("12"));

@@ -93,6 +93,10 @@ void TF_RProducaoBloqueada::ckbDataClick(QObject* Sender)
     auto* ini = partner<DateBox>("edt", stem, "Ini");
     auto* fim = partner<DateBox>("edt", stem, "Fim");
     const bool on = check->isChecked();
+    // A disabled box hands the focus on to the next range's controls; the
+    // user acted on this range, so its check box takes it.
+    if (!on && (ini->hasFocus() || fim->hasFocus()))
+        check->setFocus(Qt::OtherFocusReason);
     ini->clear();
     ini->setEnabled(on);
     fim->clear();
