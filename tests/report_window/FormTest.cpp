@@ -268,4 +268,35 @@ TEST_F(ReportWindowForm, DatesAreTypedIntoTheEmptyBoxes)
     }
 }
 
+TEST_F(ReportWindowForm, AClickIntoADateBoxPastWhatItHoldsTypesOnFromThere)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // typed before the click, from the start
+        double clickAt;      // where the click lands, as a share of the box's width
+        const char* typed;
+        const char* after;   // the box's text with its blanks
+    };
+    const Case cases[] = {
+        {"empty, clicked in the middle", "", 0.5, "01122024", "01/12/2024"},
+        {"empty, clicked at the right end", "", 0.95, "01122024", "01/12/2024"},
+        {"half a date, clicked at the right end", "0112", 0.95, "2024", "01/12/2024"},
+        {"a whole date, clicked on its year: the caret stays there", "01122024", 0.75, "5", "01/12/2054"},
+    };
+    QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);
+    DateBox* box = window->edtDataAbateIni;
+    for (const Case& c : cases) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.before));
+        window->edtCamara->setFocus();
+        // Where the click lands: the x of the character at that share of the text.
+        const int column = static_cast<int>(c.clickAt * box->displayText().size());
+        const int x = 4 + box->fontMetrics().horizontalAdvance(box->displayText().left(column));  // frame and margin
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(std::min(x + 2, box->width() - 3), box->height() / 2));
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.after)) << c.name;
+    }
+}
+
 }  // namespace

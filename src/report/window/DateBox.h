@@ -21,6 +21,9 @@ public:
     void setDate(const QDate& date);
     // dd/mm/yyyy, or empty.
     QString dateText() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 }  // namespace est30::report
