@@ -5,6 +5,8 @@
 #include "report/window/DateBox.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -230,6 +232,34 @@ TEST_F(ReportWindowForm, UntickingARangeFromItsDateBoxLeavesTheFocusOnItsOwnChec
         EXPECT_FALSE(window->ckbDataProducao->isChecked()) << c.name;
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter)) << c.name;
     }
+}
+
+TEST_F(ReportWindowForm, ADescriptionWiderThanItsLabelEndsInAnEllipsisAndShowsWholeInItsHint)
+{
+    const QString longReason =
+        QString::fromUtf8("Aguardando resultado de análise microbiológica (Salmonella, E. coli e Listeria)");
+    const QString shortReason = QString::fromUtf8("Aguardando laudo");
+    QLabel* label = window->txtMotivoBloqueio;
+    for (const QString& text : {longReason, shortReason}) {
+        // What the user sees is what the label shows for the text cut with an
+        // ellipsis where it would not fit.
+        const bool fits = label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+        const QString shown = fits ? text : label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+        ASSERT_EQ(fits, text == shortReason);
+        label->setText(shown);
+        const QImage expected = label->grab().toImage();
+        label->setText(text);
+        EXPECT_EQ(label->grab().toImage(), expected) << text.toStdString();
+        QHelpEvent hint(QEvent::ToolTip, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(label, &hint);
+        EXPECT_EQ(hint.isAccepted(), !fits) << "a hint only for a text cut";
+        if (!fits) {
+            EXPECT_EQ(QToolTip::text(), text);
+        }
+    }
+    // The printed header still echoes the whole description.
+    label->setText(longReason);
+    EXPECT_EQ(window->headerSnapshot().motivoBloqueio.description, longReason);
 }
 
 TEST_F(ReportWindowForm, Screenshot)
