@@ -83,4 +83,32 @@ void processKey(KeyStep& s, int decimals, const NumFormat& fmt)
     LimitDecimals(s, decimals, fmt);
 }
 
+std::optional<QString> PasteText(const KeyStep& s, const QString& clipboard, int decimals, const NumFormat& fmt)
+{
+    QString pasted = clipboard.section(u'\n', 0, 0).remove(u'\r').trimmed();
+    for (QChar& c : pasted)
+        if (c == u',' || c == u'.')
+            c = fmt.decimalSeparator;
+    if (pasted.isEmpty())
+        return pasted;
+    QString result = s.text;
+    result.replace(s.caret, s.selLength, pasted);
+    const auto digit = [&](int i) { return i < result.size() && result.at(i) >= u'0' && result.at(i) <= u'9'; };
+    int i = 0;
+    if (i < result.size() && result.at(i) == u'-')
+        ++i;
+    while (digit(i))
+        ++i;
+    if (i < result.size() && result.at(i) == fmt.decimalSeparator) {
+        const int separator = i++;
+        while (digit(i))
+            ++i;
+        if (decimals == 0 || i - separator - 1 > decimals)
+            return std::nullopt;
+    }
+    if (i != result.size())
+        return std::nullopt;
+    return pasted;
+}
+
 }  // namespace est30::controls

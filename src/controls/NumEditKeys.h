@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace est30::controls {
 
 namespace KeyCode {
@@ -49,5 +51,12 @@ void LimitDecimals(KeyStep& s, int decimals, const NumFormat& fmt);
 
 // The four steps in their order.
 void processKey(KeyStep& s, int decimals, const NumFormat& fmt);
+
+// What a paste (Ctrl+V, Shift+Insert, the edit menu) puts in place of the
+// selection: the clipboard's first line without the blanks around it, "," and
+// "." as the decimal separator, when the text it makes is one the keys could
+// have typed (a leading minus, digits, one separator with at most `decimals`
+// digits after it). Null when refused; an empty text pastes nothing.
+std::optional<QString> PasteText(const KeyStep& s, const QString& clipboard, int decimals, const NumFormat& fmt);
 
 }  // namespace est30::controls

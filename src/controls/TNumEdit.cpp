@@ -4,10 +4,13 @@
 #include "controls/NumEditKeys.h"
 #include "controls/SystemBeep.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,6 +185,12 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QChar ch = keyEventChar(event);
+    if (ch.isNull() && event->matches(QKeySequence::Paste)) {  // Shift+Insert
+        if (!isReadOnly())
+            pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     if (ch.isNull() || ch == u'\t') {
         QLineEdit::keyPressEvent(event);  // caret keys, Delete, shortcuts without a character
         return;
@@ -227,17 +236,59 @@ void TNumEdit::applyCharacter(QChar key)
     case KeyCode::CtrlX:
         cut();
         return;
-    case KeyCode::CtrlV: {
-        const QString clip = QGuiApplication::clipboard()->text().section(u'\n', 0, 0).remove(u'\r');
-        if (!clip.isEmpty())
-            insertIfFits(clip);
+    case KeyCode::CtrlV:
+        pasteFrom(QClipboard::Clipboard);
         return;
-    }
     default:
         if (key.isPrint())
             insertIfFits(QString(key));
         return;
     }
+}
+
+void TNumEdit::pasteFrom(QClipboard::Mode mode)
+{
+    KeyStep s;
+    s.text = text();
+    s.caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    s.selLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+    const std::optional<QString> pasted = PasteText(s, QGuiApplication::clipboard()->text(mode), FDecimals, numFormat());
+    if (!pasted)
+        systemBeep();
+    else if (!pasted->isEmpty())
+        insertIfFits(*pasted);
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's own menu, with its Paste going through the same rule as Ctrl+V.
+    // Qt names none of its items: Paste is known by the text Qt gives it.
+    QMenu* menu = createStandardContextMenu();
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* a : menu->actions()) {
+        if (a->text().section(u'\t', 0, 0) == pasteText) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection where the system has one: the
+    // same rule again.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            pasteFrom(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 QRect TNumEdit::clientRect() const

@@ -5,6 +5,7 @@
 // parsed from the text each time it is read.
 #include "controls/NumberText.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace est30::controls {
@@ -61,12 +62,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void rewriteText(long double value);
     void applyCharacter(QChar key);
+    void pasteFrom(QClipboard::Mode mode);
     void insertIfFits(const QString& inserted);
     bool fitsWidth(const QString& candidate) const;
     QRect clientRect() const;

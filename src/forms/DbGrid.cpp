@@ -16,6 +16,10 @@ void setUpGrid(QTableView* grid)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid, as it leaves any control; the arrows move between
+    // cells. Qt's grids keep Tab for themselves, and a keyboard user could
+    // not get back to the search box.
+    grid->setTabKeyNavigation(false);
     // One line per cell: a description is read whole or scrolled to, never
     // broken over lines that the row height cuts.
     grid->setWordWrap(false);

@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido.</source>
+        <translation>&apos;%1&apos; is not a valid integer value.</translation>
+    </message>
+    <message>
         <source>A grade não tem coluna para %1.</source>
         <translation>The grid has no column for %1.</translation>
     </message>
@@ -146,12 +150,36 @@
         <translation>ATTENTION! The end Slaughter Date must be on or after the start Slaughter Date. Please check.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The end Slaughter Date given is not a valid date. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The start Slaughter Date given is not a valid date. Please check.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.</source>
         <translation>ATTENTION! The end Block Date must be on or after the start Block Date. Please check.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Bloqueio Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The end Block Date given is not a valid date. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Bloqueio Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The start Block Date given is not a valid date. Please check.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Produção Final deverá ser maior ou igual a Data Produção Inicial. Por favor verifique.</source>
         <translation>ATTENTION! The end Production Date must be on or after the start Production Date. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The end Production Date given is not a valid date. Please check.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATTENTION! The start Production Date given is not a valid date. Please check.</translation>
     </message>
     <message>
         <source>ATENÇÃO! É necessário informar a Data Abate Final. Por favor verifique.</source>

@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido.</source>
+        <translation>&apos;%1&apos; no es un valor entero válido.</translation>
+    </message>
+    <message>
         <source>A grade não tem coluna para %1.</source>
         <translation>La grilla no tiene columna para %1.</translation>
     </message>
@@ -146,12 +150,36 @@
         <translation>¡ATENCIÓN! La Fecha Faena Final deberá ser mayor o igual a la Fecha Faena Inicial. Por favor verifique.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Faena Final informada no es una fecha válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Faena Inicial informada no es una fecha válida. Por favor verifique.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.</source>
         <translation>¡ATENCIÓN! La Fecha Bloqueo Final deberá ser mayor o igual a la Fecha Bloqueo Inicial. Por favor verifique.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Bloqueio Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Bloqueo Final informada no es una fecha válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Bloqueio Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Bloqueo Inicial informada no es una fecha válida. Por favor verifique.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Produção Final deverá ser maior ou igual a Data Produção Inicial. Por favor verifique.</source>
         <translation>¡ATENCIÓN! La Fecha Producción Final deberá ser mayor o igual a la Fecha Producción Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Producción Final informada no es una fecha válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>¡ATENCIÓN! La Fecha Producción Inicial informada no es una fecha válida. Por favor verifique.</translation>
     </message>
     <message>
         <source>ATENÇÃO! É necessário informar a Data Abate Final. Por favor verifique.</source>

@@ -106,6 +106,10 @@
 <context>
     <name>est30</name>
     <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido.</source>
+        <translation>&apos;%1&apos; não é um valor inteiro válido.</translation>
+    </message>
+    <message>
         <source>A grade não tem coluna para %1.</source>
         <translation>A grade não tem coluna para %1.</translation>
     </message>
@@ -146,12 +150,36 @@
         <translation>ATENÇÃO! A Data Abate Final deverá ser maior ou igual a Data Abate Inicial. Por favor verifique.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.</source>
         <translation>ATENÇÃO! A Data Bloqueio Final deverá ser maior ou igual a Data Bloqueio Inicial. Por favor verifique.</translation>
     </message>
     <message>
+        <source>ATENÇÃO! A Data Bloqueio Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Bloqueio Final informada não é uma data válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Bloqueio Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Bloqueio Inicial informada não é uma data válida. Por favor verifique.</translation>
+    </message>
+    <message>
         <source>ATENÇÃO! A Data Produção Final deverá ser maior ou igual a Data Produção Inicial. Por favor verifique.</source>
         <translation>ATENÇÃO! A Data Produção Final deverá ser maior ou igual a Data Produção Inicial. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Final informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Produção Final informada não é uma data válida. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! A Data Produção Inicial informada não é uma data válida. Por favor verifique.</source>
+        <translation>ATENÇÃO! A Data Produção Inicial informada não é uma data válida. Por favor verifique.</translation>
     </message>
     <message>
         <source>ATENÇÃO! É necessário informar a Data Abate Final. Por favor verifique.</source>

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -291,6 +292,23 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 void TF_PesquisaGlobal5Report::Word_SearchChange()
 {
     B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event)
+{
+    // Space ticks the current row whatever column stands current: Qt's grid
+    // ticks only when the tick column itself is current, which a row reached
+    // with the arrows or clicked on its text never has.
+    if (watched == grid_ && event->type() == QEvent::KeyPress && parametrosPesquisa.utilizaMultiplasSelecao) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            const int row = currentRow();
+            if (row >= 0)
+                model_->setChecked(row, !model_->isChecked(row));
+            return true;
+        }
+    }
+    return LookupDialog::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()

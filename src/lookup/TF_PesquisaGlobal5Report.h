@@ -65,6 +65,7 @@ public:
     void done(int r) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool menuKey(QWidget* focused, int key) override;
     void afterOpen() override;
 

@@ -92,10 +92,15 @@ Assembly assembleReport(const QStringList& currentLines, const ReportCriteria& c
             finish();
             return a;
         };
+        const auto missing = [&](bool invalid, const char* end) {
+            return (invalid ? QStringLiteral("ATENÇÃO! A %1 %2 informada não é uma data válida. Por favor verifique.")
+                            : QStringLiteral("ATENÇÃO! É necessário informar a %1 %2. Por favor verifique."))
+                .arg(caption, QLatin1String(end));
+        };
         if (!range.ini)
-            return fail(QStringLiteral("ATENÇÃO! É necessário informar a %1 Inicial. Por favor verifique.").arg(caption), "Ini");
+            return fail(missing(range.iniInvalid, "Inicial"), "Ini");
         if (!range.fim)
-            return fail(QStringLiteral("ATENÇÃO! É necessário informar a %1 Final. Por favor verifique.").arg(caption), "Fim");
+            return fail(missing(range.fimInvalid, "Final"), "Fim");
         if (*range.ini > *range.fim)
             return fail(QStringLiteral("ATENÇÃO! A %1 Final deverá ser maior ou igual a %1 Inicial. Por favor verifique.").arg(caption),
                         "Fim");

@@ -17,6 +17,9 @@ struct DateRange {
     bool ticked = false;
     std::optional<QDate> ini;  // empty box: missing
     std::optional<QDate> fim;
+    // The box holds something typed that is no date (half a date, 31/02).
+    bool iniInvalid = false;
+    bool fimInvalid = false;
 };
 
 // A snapshot of the window's criteria: values as a TNumEdit reads them

@@ -4,9 +4,14 @@
 #include "controls/SystemBeep.h"
 #include "controls/TNumEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -207,6 +212,63 @@ TEST_F(NumEditWindow, ARefusedKeyAddsNothingAndAHandlerMayChangeTheCharacter)
     QTest::keyClick(first, 'x');
     EXPECT_EQ(first->text(), "129");
     EXPECT_EQ(beeps, 1);
+}
+
+// A paste goes through the same rule as the keys, whichever way it comes:
+// what the box shows is always a number a user could have typed.
+TEST_F(NumEditWindow, APasteTakesANumberWithoutTheSpacesAroundItAndRefusesAnythingElse)
+{
+    struct Case {
+        const char* clipboard;
+        int decimals;
+        const char* before;  // the box's text, wholly selected
+        const char* after;
+        bool beep;
+    };
+    const Case cases[] = {
+        {"12", 0, "0", "12", false},
+        {" 12 \t", 0, "0", "12", false},
+        {"\u00a034\r\n56", 0, "0", "34", false},  // a spreadsheet cell: its first line
+        {"-7", 0, "0", "-7", false},
+        {"1,5", 2, "0,00", "1,5", false},
+        {"2.25", 2, "0,00", "2,25", false},  // "." is the decimal separator when typed, too
+        {"12 34", 0, "9", "9", true},
+        {"abc", 0, "9", "9", true},
+        {"1.234", 0, "9", "9", true},  // no separator in a box without decimals
+        {"1,234", 2, "9", "9", true},  // more decimals than the box takes
+        {"5-", 0, "9", "9", true},
+        {"\t", 0, "9", "9", false},  // nothing to paste
+    };
+    enum Route { CtrlV, ShiftInsert, Menu };
+    first->setFocus(Qt::TabFocusReason);
+    for (Route route : {CtrlV, ShiftInsert, Menu}) {
+        for (const Case& c : cases) {
+            first->SetDecimals(c.decimals);
+            first->setText(QString::fromUtf8(c.before));
+            first->selectAll();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+            beeps = 0;
+            if (route == CtrlV) {
+                QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+            } else if (route == ShiftInsert) {
+                QTest::keyClick(first, Qt::Key_Insert, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), first->mapToGlobal(QPoint(4, 4)));
+                QApplication::sendEvent(first, &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->text().startsWith("&Paste"))
+                        paste = a;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            }
+            EXPECT_EQ(first->text(), QString::fromUtf8(c.after)) << route << " '" << c.clipboard << "'";
+            EXPECT_EQ(beeps, c.beep ? 1 : 0) << route << " '" << c.clipboard << "'";
+        }
+    }
 }
 
 TEST_F(NumEditWindow, ReadOnlyBoxDoesNotFlipItsSign)

@@ -85,11 +85,19 @@ TEST_F(ExportWindow, ShowingItSelectsExcel)
 
 TEST_F(ExportWindow, AnEmptyPathIsToldAndTheFocusGoesBackToIt)
 {
-    window->cxComboFormaExportar->setFocus();
-    clickSave();
-    EXPECT_EQ(messages.texts(), QStringList{texts::kCaminhoVazio});
-    EXPECT_EQ(messages.shown()[0].type, forms::MsgType::Information);
-    EXPECT_EQ(QApplication::focusWidget(), window->caminho);
+    // Blanks alone are no path either: they would name a file of blanks in
+    // whatever folder the program runs in.
+    for (const char* typed : {"", "   "}) {
+        messages.clear();
+        typePath(QString::fromLatin1(typed));
+        window->cxComboFormaExportar->setFocus();
+        clickSave();
+        EXPECT_EQ(messages.texts(), QStringList{texts::kCaminhoVazio}) << "'" << typed << "'";
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown()[0].type, forms::MsgType::Information);
+        EXPECT_EQ(QApplication::focusWidget(), window->caminho);
+        EXPECT_EQ(window->caminho->text(), QString::fromLatin1(typed)) << "what was typed stays";
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 

@@ -267,6 +267,37 @@ TEST_F(ManyRooms, TheOlderLookupsUseTheSameGrid)
         [&] { return first.Open(); });
 }
 
+// Tab and Shift+Tab leave the grid as they leave any control: a keyboard
+// user gets back to the search box without the mouse.
+TEST_F(ManyRooms, TabLeavesTheGridBothWays)
+{
+    fill(3);
+    TF_PesquisaGlobal5 single;
+    TF_PesquisaGlobal5Report report;
+    report.Word_Search->clear();
+    const auto walk = [](LookupDialog& dlg, QWidget* searchBox) {
+        QWidget* grid = dlg.grid();
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            const Qt::Key key = mods ? Qt::Key_Backtab : Qt::Key_Tab;
+            grid->setFocus();
+            QStringList walked;
+            for (int i = 0; i < 8 && (walked.isEmpty() || dlg.focusWidget() != grid); ++i) {
+                QTest::keyClick(dlg.focusWidget(), key, mods);
+                walked << dlg.focusWidget()->objectName();
+            }
+            EXPECT_NE(walked.value(0), grid->objectName()) << dlg.objectName().toStdString() << " " << key;
+            EXPECT_TRUE(walked.contains(searchBox->objectName()))
+                << dlg.objectName().toStdString() << " " << key << ": " << walked.join(" ").toStdString();
+        }
+    };
+    whileOpen(
+        single, [&] { walk(single, single.Word_Search); single.reject(); },
+        [&] { return single.Open(kPlainInner, 1, 2, 3, pgWordSearch, {}); });
+    report.parametrosPesquisa.Sql = kPlainInner;
+    whileOpen(
+        report, [&] { walk(report, report.Word_Search); report.reject(); }, [&] { return report.Open(); });
+}
+
 TEST_F(ManyRooms, NumbersInCellsAndInTheReturnedListFollowTheRegionalFormat)
 {
     fill(4);

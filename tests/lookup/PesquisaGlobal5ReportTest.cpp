@@ -75,6 +75,28 @@ TEST_F(PesquisaReport, TicksComeBackInQueryOrderWithTheDoubleClickedRow)
     EXPECT_EQ(*list, QStringList({"12", "7", "44"}));
 }
 
+// A row reached with the keys or clicked on one of its texts ticks with
+// Space as well: the tick column is not the only one a user stands on.
+TEST_F(PesquisaReport, SpaceTicksTheCurrentRowOnWhateverColumn)
+{
+    multiple();
+    const auto list = open([&] {
+        QTableView* g = dlg.grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(dlg.model().index(1, 2)).center());
+        QTest::keyClick(g, Qt::Key_Space);        // ticks row 1
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Space);        // ticks row 3
+        QTest::keyClick(g, Qt::Key_Space);        // and unticks it
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Space);        // ticks row 4
+        EXPECT_EQ(g->currentIndex().row(), 4);
+        press(dlg, Qt::Key_Return);
+    });
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, QStringList({"7", "8"}));
+}
+
 TEST_F(PesquisaReport, SelectionButtonsAndWhatOkReturns)
 {
     struct Case {

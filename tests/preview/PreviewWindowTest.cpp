@@ -255,6 +255,52 @@ TEST_F(Preview, TypedPageAndEnterShowsThatPageAndTheBoxRefusesTheEnter)
     EXPECT_EQ(box(), page());
 }
 
+TEST_F(Preview, APageTheViewerDoesNotGoToLeavesTheBoxOnThePageShown)
+{
+    struct Case {
+        const char* name;
+        int startPage;  // 0: the last page
+        const char* typed;
+    };
+    // The viewer stays where it is for these; the box must not keep saying otherwise.
+    const Case cases[] = {
+        {"page 0 on the first page", 1, "0"},
+        {"a lone minus on the first page", 1, "-"},
+        {"the page already shown", 3, "3"},
+        {"past the end on the last page", 0, "9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.NumEdit1->setFocus();
+        if (c.startPage == 0)
+            QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        else
+            viewer().gotoPage(c.startPage);
+        const int shown = page();
+        window.NumEdit1->selectAll();
+        QTest::keyClicks(window.NumEdit1, c.typed);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(page(), shown);
+        EXPECT_EQ(window.NumEdit1->text(), QString::number(shown));
+        // Selected, so the next page typed replaces it.
+        EXPECT_EQ(window.NumEdit1->selectedText(), window.NumEdit1->text());
+    }
+    // Leaving the box puts it back on the page shown as well.
+    viewer().gotoPage(2);
+    window.NumEdit1->selectAll();
+    QTest::keyClicks(window.NumEdit1, "0");
+    QTest::keyClick(window.NumEdit1, Qt::Key_Tab);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(box(), 1);
+    viewer().gotoPage(1);
+    window.NumEdit1->setFocus();
+    window.NumEdit1->selectAll();
+    QTest::keyClicks(window.NumEdit1, "0");
+    QTest::keyClick(window.NumEdit1, Qt::Key_Tab);
+    EXPECT_EQ(box(), 1);
+    EXPECT_EQ(report.runs, 1);
+}
+
 TEST_F(Preview, PageButtonsPageAndTheBoxFollows)
 {
     struct Step {

@@ -116,11 +116,18 @@ TEST_F(ReportWindowChecks, EmptyZeroOrSpacesShowThePlaceholderWithoutAStatement)
 
 TEST_F(ReportWindowChecks, ATextThatIsNoNumberFailsAndKeepsTheDescription)
 {
-    txt("Pallet")->setText(QStringLiteral("antes"));
-    typeAndLeave(edt("Pallet"), QStringLiteral("-"));
-    EXPECT_EQ(txt("Pallet")->text(), QStringLiteral("antes"));
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures[0].contains("'-' is not a valid integer value")) << failures[0].toStdString();
+    // A lone minus, and numbers past what the check's 32-bit key holds.
+    for (const char* typed : {"-", "2147483648", "99999999999"}) {
+        failures.clear();
+        edt("Pallet")->clear();
+        txt("Pallet")->setText(QStringLiteral("antes"));
+        typeAndLeave(edt("Pallet"), QString::fromLatin1(typed));
+        EXPECT_EQ(edt("Pallet")->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(txt("Pallet")->text(), QStringLiteral("antes")) << typed;
+        // In the module's words, as every message the user reads.
+        EXPECT_EQ(failures, QStringList{QStringLiteral("'%1' não é um valor inteiro válido.").arg(typed)});
+        EXPECT_EQ(QApplication::focusWidget(), edt("OrdemProducao")) << typed;  // the user is not held back
+    }
     EXPECT_TRUE(messages.shown().empty());
 }
 

@@ -5,6 +5,8 @@
 #include "report/window/DateBox.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -203,6 +205,63 @@ TEST_F(ReportWindowForm, DateRangeClicksOnTheBoxAndOnTheLabel)
     }
 }
 
+TEST_F(ReportWindowForm, UntickingARangeFromItsDateBoxLeavesTheFocusOnItsOwnCheckBox)
+{
+    struct Case {
+        const char* name;
+        bool fromStartDate;  // else from the cold-room box
+        bool byLabel;
+        const char* focusAfter;
+    };
+    const Case cases[] = {
+        {"label clicked from the start date", true, true, "ckbDataProducao"},
+        {"label clicked from elsewhere", false, true, "edtCamara"},
+        {"box clicked from the start date", true, false, "ckbDataProducao"},
+    };
+    for (const Case& c : cases) {
+        window->ckbDataProducao->setChecked(false);
+        QTest::mouseClick(window->lblDataProducao, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), window->edtDataProducaoIni) << c.name;
+        QTest::keyClicks(window->edtDataProducaoIni, QStringLiteral("0112"));
+        if (!c.fromStartDate)
+            focus(window->edtCamara);
+        if (c.byLabel)
+            QTest::mouseClick(window->lblDataProducao, Qt::LeftButton);
+        else
+            QTest::mouseClick(window->ckbDataProducao, Qt::LeftButton, {}, QPoint(8, window->ckbDataProducao->height() / 2));
+        EXPECT_FALSE(window->ckbDataProducao->isChecked()) << c.name;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusAfter)) << c.name;
+    }
+}
+
+TEST_F(ReportWindowForm, ADescriptionWiderThanItsLabelEndsInAnEllipsisAndShowsWholeInItsHint)
+{
+    const QString longReason =
+        QString::fromUtf8("Aguardando resultado de análise microbiológica (Salmonella, E. coli e Listeria)");
+    const QString shortReason = QString::fromUtf8("Aguardando laudo");
+    QLabel* label = window->txtMotivoBloqueio;
+    for (const QString& text : {longReason, shortReason}) {
+        // What the user sees is what the label shows for the text cut with an
+        // ellipsis where it would not fit.
+        const bool fits = label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+        const QString shown = fits ? text : label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+        ASSERT_EQ(fits, text == shortReason);
+        label->setText(shown);
+        const QImage expected = label->grab().toImage();
+        label->setText(text);
+        EXPECT_EQ(label->grab().toImage(), expected) << text.toStdString();
+        QHelpEvent hint(QEvent::ToolTip, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(label, &hint);
+        EXPECT_EQ(hint.isAccepted(), !fits) << "a hint only for a text cut";
+        if (!fits) {
+            EXPECT_EQ(QToolTip::text(), text);
+        }
+    }
+    // The printed header still echoes the whole description.
+    label->setText(longReason);
+    EXPECT_EQ(window->headerSnapshot().motivoBloqueio.description, longReason);
+}
+
 TEST_F(ReportWindowForm, Screenshot)
 {
     window->edtCamara->setText(QStringLiteral("12"));
@@ -236,6 +295,37 @@ TEST_F(ReportWindowForm, DatesAreTypedIntoTheEmptyBoxes)
         QTest::keyClick(window->edtDataAbateIni, Qt::Key_Tab);
         EXPECT_EQ(window->edtDataAbateIni->value(), std::optional<QDate>(c.expected)) << c.typed;
         EXPECT_EQ(QApplication::focusWidget(), window->edtDataAbateFim) << c.typed;
+    }
+}
+
+TEST_F(ReportWindowForm, AClickIntoADateBoxPastWhatItHoldsTypesOnFromThere)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // typed before the click, from the start
+        double clickAt;      // where the click lands, as a share of the box's width
+        const char* typed;
+        const char* after;   // the box's text with its blanks
+    };
+    const Case cases[] = {
+        {"empty, clicked in the middle", "", 0.5, "01122024", "01/12/2024"},
+        {"empty, clicked at the right end", "", 0.95, "01122024", "01/12/2024"},
+        {"half a date, clicked at the right end", "0112", 0.95, "2024", "01/12/2024"},
+        {"a whole date, clicked on its year: the caret stays there", "01122024", 0.75, "5", "01/12/2054"},
+    };
+    QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);
+    DateBox* box = window->edtDataAbateIni;
+    for (const Case& c : cases) {
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.before));
+        window->edtCamara->setFocus();
+        // Where the click lands: the x of the character at that share of the text.
+        const int column = static_cast<int>(c.clickAt * box->displayText().size());
+        const int x = 4 + box->fontMetrics().horizontalAdvance(box->displayText().left(column));  // frame and margin
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(std::min(x + 2, box->width() - 3), box->height() / 2));
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.after)) << c.name;
     }
 }
 

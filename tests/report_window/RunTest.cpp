@@ -124,6 +124,44 @@ TEST_F(ReportWindowRun, ADateRangeThatIsNotCompleteOrReversedStopsTheRun)
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
+TEST_F(ReportWindowRun, ATypedDateThatIsNoDateIsToldAsSuchAndKeptInItsBox)
+{
+    struct Case {
+        const char* name;
+        const char* ini;  // typed into the boxes
+        const char* fim;
+        const char* focus;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"half a start date", "3112", "31122024", "edtDataAbateIni",
+         "ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique."},
+        {"a day the month has not", "01122024", "31022025", "edtDataAbateFim",
+         "ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique."},
+        {"nines", "99999999", "", "edtDataAbateIni",
+         "ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique."},
+        {"an empty box is still missing", "", "3", "edtDataAbateIni",
+         "ATENÇÃO! É necessário informar a Data Abate Inicial. Por favor verifique."},
+    };
+    for (const Case& c : cases) {
+        window->ckbDataAbate->setChecked(false);
+        QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);  // ticked, the start box focused
+        QTest::keyClicks(window->edtDataAbateIni, QString::fromLatin1(c.ini));
+        QTest::keyClick(window->edtDataAbateIni, Qt::Key_Tab);
+        QTest::keyClicks(window->edtDataAbateFim, QString::fromLatin1(c.fim));
+        const QString typedIni = window->edtDataAbateIni->text();
+        const QString typedFim = window->edtDataAbateFim->text();
+        messages.clear();
+        visualiza();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.text)}) << c.name;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.name;
+        EXPECT_EQ(window->edtDataAbateIni->text(), typedIni) << c.name;
+        EXPECT_EQ(window->edtDataAbateFim->text(), typedFim) << c.name;
+    }
+    EXPECT_TRUE(lots->runs.empty());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
 TEST_F(ReportWindowRun, EachRunPreviewsTheLotsOfItsOwnCriteria)
 {
     struct Case {

@@ -106,7 +106,8 @@ void TF_RelatorioExportar::b_arquivoClick(QObject*)
 void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
-    if (caminho->text().isEmpty()) {
+    // Blanks alone name no file the user could find again.
+    if (caminho->text().trimmed().isEmpty()) {
         MessageDialog::information(exporttexts::kCaminhoVazio);
         caminho->setFocus();
         return;

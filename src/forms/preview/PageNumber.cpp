@@ -1,5 +1,7 @@
 #include "forms/preview/PageNumber.h"
 
+#include "i18n/ModuleText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -31,7 +33,7 @@ int pageNumberOf(long double value)
     bool ok = false;
     const int page = text.toInt(&ok);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text).toStdString());
+        throw std::runtime_error(i18n::moduleText("'%1' não é um valor inteiro válido.").arg(text).toStdString());
     return page;
 }
 

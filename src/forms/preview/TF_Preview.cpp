@@ -315,6 +315,11 @@ void TF_Preview::NumEdit1Enter(QObject*)
 void TF_Preview::NumEdit1Exit(QObject*)
 {
     ppViewer1->gotoPage(pageNumberOf(NumEdit1->Value()));
+    // A page outside the report, or the one already shown, leaves the viewer
+    // where it is and raises no page change: the box still shows that page,
+    // selected, so the next number typed replaces it.
+    if (ppViewer1->pagesProduced() > 0)
+        NumEdit1->SetValue(ppViewer1->absolutePageNo());
 }
 
 ScrollBarState TF_Preview::verticalBar() const

@@ -1,5 +1,9 @@
 #include "report/window/DateBox.h"
 
+#include <QMouseEvent>
+
+#include <algorithm>
+
 namespace est30::report {
 
 namespace {
@@ -19,6 +23,33 @@ std::optional<QDate> DateBox::value() const
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+bool DateBox::holdsInvalidDate() const
+{
+    if (value())
+        return false;
+    const QString t = text();
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void DateBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click among the mask's blanks left the caret past them: the digits
+    // typed then went in after a gap, or were lost at the end of the mask.
+    // Typing goes on right after what the box holds; a click on a digit
+    // stays there, to correct it.
+    if (event->button() != Qt::LeftButton || hasSelectedText())
+        return;
+    const QString shown = displayText();
+    int end = static_cast<int>(shown.size());
+    while (end > 0 && !shown.at(end - 1).isDigit())
+        --end;
+    while (end < shown.size() && shown.at(end) == u'/')  // the mask's own separator
+        ++end;
+    if (cursorPosition() > end)
+        setCursorPosition(end);
 }
 
 void DateBox::setDate(const QDate& date)

@@ -15,10 +15,15 @@ public:
     explicit DateBox(QWidget* parent = nullptr);
 
     bool isEmpty() const { return !value().has_value(); }
+    // Digits typed that make no date: half a date, a day the month lacks.
+    bool holdsInvalidDate() const;
     std::optional<QDate> value() const;
     void setDate(const QDate& date);
     // dd/mm/yyyy, or empty.
     QString dateText() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 }  // namespace est30::report

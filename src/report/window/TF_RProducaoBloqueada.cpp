@@ -93,6 +93,10 @@ void TF_RProducaoBloqueada::ckbDataClick(QObject* Sender)
     auto* ini = partner<DateBox>("edt", stem, "Ini");
     auto* fim = partner<DateBox>("edt", stem, "Fim");
     const bool on = check->isChecked();
+    // A disabled box hands the focus on to the next range's controls; the
+    // user acted on this range, so its check box takes it.
+    if (!on && (ini->hasFocus() || fim->hasFocus()))
+        check->setFocus(Qt::OtherFocusReason);
     ini->clear();
     ini->setEnabled(on);
     fim->clear();
@@ -184,7 +188,7 @@ void TF_RProducaoBloqueada::ValidarCampo(controls::TNumEdit* box, const QString&
     bool ok = false;
     const int chave = typed.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(("'" + typed + "' is not a valid integer value").toStdString());
+        throw std::invalid_argument(i18n::moduleText("'%1' não é um valor inteiro válido.").arg(typed).toStdString());
 
     db::Query check(&banco());  // freed in every case
     check.setText(statement);
@@ -226,7 +230,7 @@ bool TF_RProducaoBloqueada::eventFilter(QObject* watched, QEvent* event)
 ReportCriteria TF_RProducaoBloqueada::criteria() const
 {
     const auto range = [](QCheckBox* check, DateBox* ini, DateBox* fim) {
-        return DateRange{check->isChecked(), ini->value(), fim->value()};
+        return DateRange{check->isChecked(), ini->value(), fim->value(), ini->holdsInvalidDate(), fim->holdsInvalidDate()};
     };
     ReportCriteria c;
     c.dataBloqueio = range(ckbDataBloqueio, edtDataBloqueioIni, edtDataBloqueioFim);

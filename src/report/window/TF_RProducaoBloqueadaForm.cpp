@@ -5,6 +5,7 @@
 #include "controls/TNumEdit.h"
 #include "forms/Guarded.h"
 #include "report/window/DateBox.h"
+#include "report/window/DescriptionLabel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -107,7 +108,7 @@ void TF_RProducaoBloqueada::buildControls()
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(kInputLeft + kCodeWidth + 2, rowY(r.row), 23, 21);
         *r.button = button;
-        auto* description = new QLabel(area);
+        auto* description = new DescriptionLabel(area);
         description->setObjectName(QStringLiteral("txt") + stem);
         description->setText(QString::fromLatin1(r.placeholder));
         description->setFont(bold);
