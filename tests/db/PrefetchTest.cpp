@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "db/sqlite/SqliteConnection.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -251,6 +252,72 @@ TEST(Prefetch, ChangesNotYetCommittedKeepTheStatementHere)
     EXPECT_EQ(n, 4);
     EXPECT_EQ(r.rows.size(), 4);
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The file the session has open, replaced by another database or deleted:
+// a session opened now by the file's name would read another database, or
+// none. The statement read ahead reads what this session reads.
+void replaceOrDelete(TestDatabase& db, bool replace)
+{
+    if (!replace) {
+        ASSERT_TRUE(QFile::remove(db.path()));
+        return;
+    }
+    const QString other = db.path() + QStringLiteral(".other");
+    TestDatabase::createEmpty(other);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(other.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "CREATE TABLE KRELO__T (ID INTEGER PRIMARY KEY, GRUPO INTEGER, S VARCHAR2(40), D DATE);"
+                                "INSERT INTO KRELO__T VALUES (900, 1, 'outro', 2460000.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_EQ(::rename(other.toUtf8().constData(), db.path().toUtf8().constData()), 0);
+}
+
+TEST(Prefetch, AFileReplacedOrDeletedUnderTheSessionIsNotReadAhead)
+{
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        TestDatabase db;
+        fill(db, 3 * kBlock);
+        const QString sql = QStringLiteral("SELECT ID, GRUPO, S FROM KRELO.T ORDER BY ID");
+        const Reading before = readAll(db, sql, false);
+        replaceOrDelete(db, replace);
+        EXPECT_EQ(db.connection().openSibling(), nullptr);
+        Query q(&db.database());
+        q.setUnidirectional(true);
+        q.setPrefetch(true);
+        q.setText(sql);
+        q.Open();
+        EXPECT_FALSE(q.prefetching());
+        QStringList ids;
+        for (; !q.Eof(); q.Next())
+            ids << q.current(0).asText();
+        EXPECT_EQ(ids.size(), before.rows.size());
+        EXPECT_EQ(ids.value(0), QStringLiteral("1"));
+    }
+    // Replaced while the master is read ahead: its lots' details come from
+    // this session's file, not from the one now under its name.
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced, details" : "deleted, details");
+        TestDatabase db;
+        fill(db, 3 * kBlock);
+        Query master(&db.database());
+        master.setUnidirectional(true);
+        master.setPrefetch(true);
+        master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
+        master.Open();
+        ASSERT_TRUE(master.prefetching());
+        replaceOrDelete(db, replace);
+        Query detail(&db.database());
+        detail.setUnidirectional(true);
+        detail.setText(QStringLiteral("SELECT COUNT(*) N FROM KRELO.T WHERE GRUPO = :G"));
+        EXPECT_FALSE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
+        detail.bindInteger(QStringLiteral("G"), 1);
+        detail.Open();
+        EXPECT_EQ(detail.current(0).asInt64(), (3 * kBlock + 6) / 7);
+    }
 }
 
 // ---------------------------------------------------------------- details

@@ -28,16 +28,28 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The file this session has open is no longer the one of its name (it was
+// deleted, or another database renamed over it): a session opened by the
+// name would read another database.
+bool fileMoved(sqlite3* db)
+{
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> SqliteConnection::openSibling()
 {
     // Changes not yet committed here would be invisible there.
-    if (!db_ || !sqlite3_get_autocommit(db_))
+    if (!db_ || !sqlite3_get_autocommit(db_) || fileMoved(db_))
         return nullptr;
     ConnectOptions options;
     options.user = state_.user;
     auto sibling = std::make_shared<SqliteConnection>(path_, options);
+    // Replaced while the other one opened: it may have the new file.
+    if (fileMoved(db_))
+        return nullptr;
     sibling->state_ = state_;
 
     Statement read(db_, "SELECT NAME, C_VALUE, N_VALUE FROM temp.KRELO__KRELO_SESSION");
