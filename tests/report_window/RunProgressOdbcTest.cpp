@@ -1,6 +1,7 @@
 // The progress box over a driver without a progress callback (ODBC, as a
 // plant's Oracle is reached): the statement runs on a thread of its own,
-// the windows keep going, and "Cancelar" stops it on the server.
+// the windows keep going, and "Cancelar" stops it on the server, as does the
+// host closing its connection meanwhile.
 #include "QtTestApp.h"
 #include "SqliteOdbcFixture.h"
 
@@ -24,16 +25,22 @@ TEST_F(OdbcRunProgress, CancelStopsTheStatementAndALeftRunFinishes)
 {
     est30::testing::qtApp();
     QWidget window;
+    enum class Host { Waits, Cancels, ClosesTheConnection };
     struct Case {
         const char* name;
         const char* sql;
-        bool cancel;
+        Host host;
+        const char* failure;  // in the message the run fails with; null: no failure
     };
+    // 200 million generated rows: many seconds unless stopped.
+    const char* kLong = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000000) "
+                        "SELECT count(*) FROM c";
     const Case cases[] = {
-        // 200 million generated rows: many seconds unless cancelled.
-        {"cancelled", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000000) "
-                      "SELECT count(*) FROM c", true},
-        {"left to finish", "SELECT count(*) FROM many", false},
+        {"cancelled", kLong, Host::Cancels, ""},
+        {"left to finish", "SELECT count(*) FROM many", Host::Waits, nullptr},
+        // The host's timer inside the box: its close neither waits for the
+        // statement nor frees it under the driver, and the run says why it ended.
+        {"connection closed by the host", kLong, Host::ClosesTheConnection, "ORA-03114"},
     };
     for (const Case& c : cases) {
         int shown = 0;
@@ -41,18 +48,24 @@ TEST_F(OdbcRunProgress, CancelStopsTheStatementAndALeftRunFinishes)
         q.setText(QString::fromUtf8(c.sql));
         report::RunProgress progress(&window, q, 0, [&](QProgressDialog& box) {
             ++shown;
-            if (c.cancel)
+            if (c.host == Host::Cancels)
                 QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);
+            else if (c.host == Host::ClosesTheConnection)
+                conn_->close();
         });
+        QString failure;
         bool failed = false;
         try {
             progress.run([&] { q.Open(); });
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
             failed = true;
+            failure = e.message();
         }
-        EXPECT_EQ(failed, c.cancel) << c.name;
-        EXPECT_EQ(progress.cancelled(), c.cancel) << c.name;
-        if (c.cancel) {
+        EXPECT_EQ(failed, c.failure != nullptr) << c.name;
+        if (c.failure)
+            EXPECT_TRUE(failure.contains(QLatin1String(c.failure))) << c.name << ": " << failure.toStdString();
+        EXPECT_EQ(progress.cancelled(), c.host == Host::Cancels) << c.name;
+        if (failed) {
             EXPECT_EQ(shown, 1) << c.name;
         } else {
             EXPECT_EQ(q.Fields(0).AsInteger(), 10000) << c.name;

@@ -105,64 +105,98 @@ OdbcConnection::~OdbcConnection()
 
 void OdbcConnection::close()
 {
-    if (!dbc_)
-        return;
-    for (SQLHSTMT s : statements_)
-        SQLFreeHandle(SQL_HANDLE_STMT, s);
-    statements_.clear();
-    if (owned_) {
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    std::unordered_set<SQLHSTMT> statements;
+    SQLHDBC dbc = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        dbc = dbc_.exchange(nullptr);
+        if (!dbc)
+            return;
+        // A statement running on another thread: freed under the driver it
+        // would crash, and the driver would keep this thread waiting until it
+        // ends. It is cancelled, and fails as not connected.
+        if (running_) {
+            SQLCancel(running_);
+            idle_.wait(lock, [this] { return running_ == nullptr; });
+        }
+        statements.swap(statements_);
     }
-    dbc_ = nullptr;
+    for (SQLHSTMT s : statements)
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    if (owned_) {
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    }
 }
 
 void OdbcConnection::interrupt()
 {
-    const std::lock_guard lock(runningMutex_);
+    const std::lock_guard lock(mutex_);
     if (running_)
         SQLCancel(running_);
+}
+
+bool OdbcConnection::holdsStatement(SQLHSTMT stmt) const
+{
+    const std::lock_guard lock(mutex_);
+    return statements_.count(stmt) != 0;
 }
 
 void OdbcConnection::setAutoCommit(bool on)
 {
     // The transaction words themselves (COMMIT, ROLLBACK, SAVEPOINT) go to
     // the server as statements; this only stops the driver committing each one.
-    if (!dbc_)
+    const SQLHDBC dbc = dbc_.load();
+    if (!dbc)
         throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     const auto value = static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
-    check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER), SQL_HANDLE_DBC, dbc_,
+    check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER), SQL_HANDLE_DBC, dbc,
           QStringLiteral("The ODBC driver cannot switch auto-commit"));
-}
-
-void OdbcConnection::setRunning(SQLHSTMT stmt)
-{
-    const std::lock_guard lock(runningMutex_);
-    running_ = stmt;
 }
 
 void OdbcConnection::releaseStatement(SQLHSTMT stmt)
 {
-    if (statements_.erase(stmt))
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    {
+        const std::lock_guard lock(mutex_);
+        if (!statements_.erase(stmt))
+            return;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
 std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
 {
-    if (!dbc_)
-        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     SQLHSTMT stmt = nullptr;
-    check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_, QStringLiteral("Cannot allocate an ODBC statement"));
-    statements_.insert(stmt);
+    {
+        const std::lock_guard lock(mutex_);
+        const SQLHDBC dbc = dbc_.load();
+        if (!dbc)
+            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
+        statements_.insert(stmt);
+        running_ = stmt;
+    }
+    // Until its first rows are read: close() waits for this.
+    struct Ran {
+        OdbcConnection* self;
+        ~Ran()
+        {
+            {
+                const std::lock_guard lock(self->mutex_);
+                self->running_ = nullptr;
+            }
+            self->idle_.notify_all();
+        }
+    } ran{this};
     // The text goes to the server as written: no ODBC escape rewriting.
     SQLSetStmtAttr(stmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_NOSCAN_ON)), 0);
     try {
         OdbcParameters params(bound.values);
         params.bind(stmt);
         std::vector<SQLWCHAR> sql = wide(bound.sql);
-        setRunning(stmt);
         const SQLRETURN rc = SQLExecDirectW(stmt, sql.data(), SQL_NTS);
-        setRunning(nullptr);
+        if (!dbc_.load())
+            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
         if (rc != SQL_NO_DATA)
             check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("The statement failed"));
         // The driver has read the parameters; the cursor must not see them again.
@@ -178,8 +212,11 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         releaseStatement(stmt);
         return std::make_unique<OdbcDoneCursor>(static_cast<int64_t>(changed));
     } catch (...) {
-        setRunning(nullptr);
         releaseStatement(stmt);
+        // Closed meanwhile: whatever the driver made of the cancel, the
+        // connection is gone (not a cancel the user asked for).
+        if (!dbc_.load())
+            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
         throw;
     }
 }

@@ -4,6 +4,8 @@
 #include "db/Driver.h"
 #include "db/Session.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <sql.h>
@@ -25,30 +27,32 @@ public:
     OdbcConnection& operator=(const OdbcConnection&) = delete;
 
     std::unique_ptr<Cursor> execute(const BoundStatement& stmt) override;
-    bool isOpen() const override { return dbc_ != nullptr; }
+    bool isOpen() const override { return dbc_.load() != nullptr; }
     void close() override;
     void interrupt() override;
     void setAutoCommit(bool on) override;
 
-    SQLHDBC handle() const { return dbc_; }
+    SQLHDBC handle() const { return dbc_.load(); }
     bool adopted() const { return !owned_; }
 
     // Statements of open cursors: a closed connection frees them, so a cursor
     // asks before it touches its handle.
-    bool holdsStatement(SQLHSTMT stmt) const { return statements_.count(stmt) != 0; }
+    bool holdsStatement(SQLHSTMT stmt) const;
     void releaseStatement(SQLHSTMT stmt);
 
 private:
     OdbcConnection(SQLHDBC dbc, bool owned);
 
-    SQLHDBC dbc_ = nullptr;
+    std::atomic<SQLHDBC> dbc_{nullptr};
     bool owned_ = true;
+    // A statement may run on another thread (the report's progress box keeps
+    // the windows going meanwhile) while this one closes the connection or
+    // interrupts: the lock keeps the handles from being freed under the
+    // driver, and close() cancels what runs and waits for it.
+    mutable std::mutex mutex_;
+    std::condition_variable idle_;
     std::unordered_set<SQLHSTMT> statements_;
-    // The statement SQLExecDirect is running. interrupt() comes from another
-    // thread: the lock keeps the handle from being freed under SQLCancel.
-    std::mutex runningMutex_;
-    SQLHSTMT running_ = nullptr;
-    void setRunning(SQLHSTMT stmt);
+    SQLHSTMT running_ = nullptr;  // of execute(), up to its first rows
 };
 
 }  // namespace est30::db::odbc
