@@ -18,6 +18,9 @@ class Database;
 struct ConnectOptions {
     QString user;      // database user; upper-cased as Oracle reports it
     QString password;  // never logged nor shown
+    // How long a statement of the embedded database waits for another
+    // process's lock before it fails with ORA-00054.
+    int busyTimeoutMs = 5000;
 };
 
 // Opens a driver connection for a URI's scheme ("sqlite:PATH", "odbc:...").

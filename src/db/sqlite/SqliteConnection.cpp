@@ -98,21 +98,28 @@ SqliteConnection::SqliteConnection(const QString& path, const ConnectOptions& op
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(shown, msg));
     }
     sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, 5000);
-    if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    busyTimeoutMs_ = options.busyTimeoutMs;
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    try {
+        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // Only a file SQLite cannot take for a database is "not a
+            // database": one another process is writing, or that cannot be
+            // read now, says why.
+            if (sqlite3_errcode(db_) == SQLITE_NOTADB)
+                throw DbError(QStringLiteral("%1 is not a database").arg(shown));
+            throw DbError(QStringLiteral("Cannot open %1: %2").arg(shown, oracleStyleMessage(QString::fromUtf8(sqlite3_errmsg(db_)))));
+        }
+        if (!server->hasSchema(db_))
+            throw DbError(QStringLiteral("%1 is a database without the KRELO schemas (build one with: est30 demo-db PATH)").arg(shown));
+        state_.user = options.user.trimmed().toUpper();
+        registerOracleFunctions(db_, &state_);
+        server->attachSession(db_, &state_);
+        translator_ = std::make_unique<OracleTranslator>(server->catalog(), db_);
+    } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("%1 is not a database").arg(shown));
+        throw;
     }
-    if (!server->hasSchema(db_)) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw DbError(QStringLiteral("%1 is a database without the KRELO schemas (build one with: est30 demo-db PATH)").arg(shown));
-    }
-    state_.user = options.user.trimmed().toUpper();
-    registerOracleFunctions(db_, &state_);
-    server->attachSession(db_, &state_);
-    translator_ = std::make_unique<OracleTranslator>(server->catalog(), db_);
 }
 
 SqliteConnection::~SqliteConnection()

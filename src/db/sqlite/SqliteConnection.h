@@ -52,6 +52,7 @@ private:
     QHash<QString, sqlite3_stmt*> idle_;
     std::function<bool()> progress_;
     bool autoCommit_ = true;
+    int busyTimeoutMs_ = 5000;
 };
 
 // Binds the values of a statement to ?N placeholders; an empty text is null.

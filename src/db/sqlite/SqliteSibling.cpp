@@ -46,6 +46,7 @@ std::shared_ptr<Connection> SqliteConnection::openSibling()
         return nullptr;
     ConnectOptions options;
     options.user = state_.user;
+    options.busyTimeoutMs = busyTimeoutMs_;
     auto sibling = std::make_shared<SqliteConnection>(path_, options);
     // Replaced while the other one opened: it may have the new file.
     if (fileMoved(db_))

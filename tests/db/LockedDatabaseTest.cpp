@@ -1,0 +1,109 @@
+// The embedded database while another process writes it: a log-on waits a
+// little for the lock, then fails saying the database is busy, and works
+// again once the writer is done.
+#include "TestDatabase.h"
+
+#include "db/DbError.h"
+#include "db/Session.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using est30::db::ConnectOptions;
+using est30::db::DbError;
+using est30::db::Session;
+using est30::testing::TestDatabase;
+
+namespace {
+
+// Another process in the middle of a write: it holds the database's
+// exclusive lock until the object goes.
+class Writer {
+public:
+    explicit Writer(const QString& path)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        const QByteArray file = path.toUtf8();
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            sqlite3* db = nullptr;
+            char answer = 'x';
+            if (sqlite3_open(file.constData(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
+                answer = 'L';
+            (void)!::write(ready[1], &answer, 1);
+            char c;
+            while (::read(release[0], &c, 1) > 0) {}
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char answer = 0;
+        if (pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'L') {
+            pid_ = pid;
+            release_ = release[1];
+        } else {
+            ::close(release[1]);
+            if (pid > 0)
+                ::waitpid(pid, nullptr, 0);
+        }
+        ::close(ready[0]);
+    }
+    ~Writer() { done(); }
+    bool holdsTheLock() const { return pid_ > 0; }
+    void done()
+    {
+        if (pid_ <= 0)
+            return;
+        ::close(release_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+constexpr int kShortWait = 20;  // ms
+
+ConnectOptions waitingLittle()
+{
+    ConnectOptions o;
+    o.user = QStringLiteral("TESTE");
+    o.busyTimeoutMs = kShortWait;
+    return o;
+}
+
+QString failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(LockedDatabase, ALogOnWhileAnotherProcessWritesSaysItIsBusy)
+{
+    TestDatabase plant;
+    const QString uri = QStringLiteral("sqlite:") + plant.path();
+    {
+        Writer writer(plant.path());
+        ASSERT_TRUE(writer.holdsTheLock());
+        const QString failure = failureOf([&] { Session::defaultSession().openConnection(uri, waitingLittle()); });
+        EXPECT_TRUE(failure.contains("ORA-00054")) << failure.toStdString();
+        EXPECT_FALSE(failure.contains("not a database")) << failure.toStdString();
+    }
+    EXPECT_NO_THROW(Session::defaultSession().openConnection(uri, waitingLittle())->close());
+}
+
+}  // namespace
