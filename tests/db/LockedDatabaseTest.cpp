@@ -1,9 +1,11 @@
-// The embedded database while another process writes it: a log-on waits a
-// little for the lock, then fails saying the database is busy, and works
-// again once the writer is done.
+// The embedded database while another process writes it: a log-on, a
+// statement and a statement read ahead wait a little for the lock, then fail
+// saying the database is busy, and work again once the writer is done.
 #include "TestDatabase.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/Session.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 #include <unistd.h>
 
 using est30::db::ConnectOptions;
+using est30::db::Database;
 using est30::db::DbError;
+using est30::db::Query;
 using est30::db::Session;
 using est30::testing::TestDatabase;
 
@@ -104,6 +108,33 @@ TEST(LockedDatabase, ALogOnWhileAnotherProcessWritesSaysItIsBusy)
         EXPECT_FALSE(failure.contains("not a database")) << failure.toStdString();
     }
     EXPECT_NO_THROW(Session::defaultSession().openConnection(uri, waitingLittle())->close());
+}
+
+TEST(LockedDatabase, StatementsHereAndReadAheadFailBusyThenWorkAgain)
+{
+    TestDatabase plant;
+    auto conn = Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant.path(), waitingLittle());
+    Database database(QStringLiteral("Travado"));
+    database.setHandle(conn.get());
+    const auto count = [&](bool prefetch) {
+        Query q(&database);
+        q.setUnidirectional(true);
+        q.setPrefetch(prefetch);
+        q.setText(QStringLiteral("SELECT COUNT(*) N FROM DUAL"));
+        q.Open();
+        return q.current(0).asInt64();
+    };
+    for (const bool prefetch : {false, true}) {
+        SCOPED_TRACE(prefetch ? "read ahead" : "here");
+        {
+            Writer writer(plant.path());
+            ASSERT_TRUE(writer.holdsTheLock());
+            const QString failure = failureOf([&] { count(prefetch); });
+            EXPECT_TRUE(failure.contains("ORA-00054")) << failure.toStdString();
+        }
+        EXPECT_EQ(count(prefetch), 1);
+    }
+    conn->close();
 }
 
 }  // namespace
