@@ -2,7 +2,9 @@
 // running: inside the progress box of the report's statement, or inside the
 // preview's modal loop. Both wait until that code has returned, so the report
 // is shown whole, nothing freed or closed is used (ASan), and the call takes
-// effect right after.
+// effect right after. A host that closes its connection there (and maybe
+// reconnects and calls DBSync anew) gets the report whole, or one error
+// window naming the lost connection and a preview that counts no last page.
 #include "HostFixture.h"
 #include "QtTestApp.h"
 
@@ -14,8 +16,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,10 +32,13 @@ using namespace est30;
 
 namespace {
 
+enum class Call { LibExit, DBSync, Close, Reconnect };
+
 struct HostCall {
     const char* name;
     bool inPreview;  // else at the first chance: the statement's progress ticks
-    bool libExit;    // else DBSync with the same handle
+    Call call;       // DBSync with the same handle; Reconnect: close, open anew, DBSync
+    bool history = false;
 };
 
 class HostCallDuringARun : public ::testing::TestWithParam<HostCall> {
@@ -68,8 +75,10 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
     QWidget* window = est30::testing::shownReportWindow();
     ASSERT_NE(window, nullptr);
     window->findChild<QRadioButton*>("rbDesbloqueados")->setChecked(true);
+    window->findChild<QCheckBox*>("ckbExibirHistorico")->setChecked(call.history);
 
     forms::ScriptedMessages messages;
+    QStringList erros;  // what the error windows showed
     host::ModuleState stateInside = host::ModuleState::Loaded;
     // The preview of the whole report: its last page, as the status reads it.
     const auto preview = [&](const std::function<void()>& hostCall) {
@@ -95,6 +104,17 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
             }
         });
         poll.start();
+        // Its own timer: an error window comes up inside the poll's call.
+        QTimer erro;
+        erro.setInterval(10);
+        QObject::connect(&erro, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("F_Erro")) {
+                erros << modal->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+                modal->close();
+            }
+        });
+        erro.start();
         QTest::mouseClick(window->findChild<QAbstractButton*>("B_Visualiza"), Qt::LeftButton);
         poll.stop();
         QApplication::processEvents();
@@ -102,17 +122,47 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
     };
     const QString whole = preview({});
     ASSERT_TRUE(whole.startsWith(QString::fromUtf8("Página "))) << qPrintable(whole);
-    EXPECT_EQ(preview([&] {
-                  if (call.libExit)
-                      module->LibExit();
-                  else
-                      module->DBSync(conn.get());
-              }),
-              whole)
-        << "the report read after the host's call is cut";
+    std::shared_ptr<db::Connection> reopened;
+    const QString after = preview([&] {
+        switch (call.call) {
+        case Call::LibExit: module->LibExit(); break;
+        case Call::DBSync: module->DBSync(conn.get()); break;
+        case Call::Close:
+        case Call::Reconnect:
+            conn->close();
+            if (call.call == Call::Reconnect) {
+                reopened = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
+                module->DBSync(reopened.get());
+            }
+            break;
+        }
+    });
     EXPECT_EQ(stateInside, host::ModuleState::Synchronised);
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(" | "));
-    if (call.libExit) {
+    if (call.call == Call::Close || call.call == Call::Reconnect) {
+        // Each lot's history needs the connection the host closed.
+        if (call.history && call.inPreview)
+            EXPECT_FALSE(erros.isEmpty());
+        if (erros.isEmpty()) {
+            EXPECT_EQ(after, whole);
+        } else {
+            EXPECT_EQ(erros, QStringList{"ORA-03114: not connected to ORACLE"});
+            EXPECT_FALSE(after.contains(QLatin1String(" de "))) << qPrintable(after) << ": a cut report reads as whole";
+        }
+        erros.clear();
+        if (call.call == Call::Reconnect) {
+            EXPECT_EQ(preview({}), whole) << "the new connection";
+            EXPECT_TRUE(erros.isEmpty()) << qPrintable(erros.join(" | "));
+        } else {
+            EXPECT_EQ(preview({}), QString());
+            EXPECT_EQ(erros, QStringList{"ORA-03114: not connected to ORACLE"});
+        }
+        EXPECT_EQ(module->state(), host::ModuleState::Synchronised);
+    } else {
+        EXPECT_EQ(after, whole) << "the report read after the host's call is cut";
+        EXPECT_TRUE(erros.isEmpty()) << qPrintable(erros.join(" | "));
+    }
+    if (call.call == Call::LibExit) {
         EXPECT_EQ(module->state(), host::ModuleState::Finalised);
         QTest::mouseClick(window->findChild<QAbstractButton*>("B_Visualiza"), Qt::LeftButton);
         EXPECT_EQ(messages.texts(), QStringList{forms::kModuloFinalizado});
@@ -125,10 +175,14 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
 }
 
 const HostCall kCalls[] = {
-    {"LibExitAtTheFirstChance", false, true},
-    {"LibExitInsideThePreview", true, true},
-    {"DBSyncAtTheFirstChance", false, false},
-    {"DBSyncInsideThePreview", true, false},
+    {"LibExitAtTheFirstChance", false, Call::LibExit},
+    {"LibExitInsideThePreview", true, Call::LibExit},
+    {"DBSyncAtTheFirstChance", false, Call::DBSync},
+    {"DBSyncInsideThePreview", true, Call::DBSync},
+    {"CloseAtTheFirstChance", false, Call::Close},
+    {"CloseInsideThePreviewWithHistory", true, Call::Close, true},
+    {"ReconnectAtTheFirstChance", false, Call::Reconnect},
+    {"ReconnectInsideThePreviewWithHistory", true, Call::Reconnect, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(When, HostCallDuringARun, ::testing::ValuesIn(kCalls),
