@@ -43,6 +43,7 @@ void Query::databaseGone(Database* db)
     if (db_ == db) {
         prefetchCursor_ = nullptr;
         cursor_.reset();  // a reading thread ends here
+        failure_ = nullptr;
         {
             const std::lock_guard lock(sideMutex_);
             side_.reset();
@@ -380,6 +381,7 @@ void Query::Close()
 {
     prefetchCursor_ = nullptr;
     cursor_.reset();
+    failure_ = nullptr;
     {
         const std::lock_guard lock(sideMutex_);
         side_.reset();
@@ -397,17 +399,26 @@ bool Query::fetchOne()
 {
     if (exhausted_ || !cursor_)
         return false;
-    if (!cursor_->next()) {
-        exhausted_ = true;
-        return false;
-    }
-    if (unidirectional_ && !rows_.empty()) {
-        cursor_->takeRow(rows_[0]);  // the row's storage serves the next one
-        ++base_;
-    } else {
-        std::vector<Value> row;
-        cursor_->takeRow(row);
-        rows_.push_back(std::move(row));
+    // A reading that failed stays failed: read on, it would end as if whole
+    // or go on past the row that failed.
+    if (failure_)
+        std::rethrow_exception(failure_);
+    try {
+        if (!cursor_->next()) {
+            exhausted_ = true;
+            return false;
+        }
+        if (unidirectional_ && !rows_.empty()) {
+            cursor_->takeRow(rows_[0]);  // the row's storage serves the next one
+            ++base_;
+        } else {
+            std::vector<Value> row;
+            cursor_->takeRow(row);
+            rows_.push_back(std::move(row));
+        }
+    } catch (...) {
+        failure_ = std::current_exception();
+        throw;
     }
     return true;
 }

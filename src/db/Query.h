@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -175,6 +176,7 @@ private:
     std::vector<Param> params_;
 
     std::unique_ptr<Cursor> cursor_;
+    std::exception_ptr failure_;  // of the reading, until it is closed
     std::vector<ColumnInfo> columns_;
     std::vector<std::vector<Value>> rows_;  // buffered rows, or the current row alone
     int pos_ = 0;

@@ -40,10 +40,12 @@ void fill(TestDatabase& db, int n, int badRow = 0)
     ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
 }
 
-// Every row as text, and the failure that ended the reading, if any.
+// Every row as text, and the failure that ended the reading, if any, and
+// what reading on after it gave.
 struct Reading {
     QStringList rows;
     QString failure;
+    QString readingOn;
 };
 
 Reading readAll(TestDatabase& db, const QString& sql, bool prefetch)
@@ -65,6 +67,12 @@ Reading readAll(TestDatabase& db, const QString& sql, bool prefetch)
         }
     } catch (const DbError& e) {
         r.failure = e.message();
+        try {
+            q.Next();
+            r.readingOn = q.Eof() ? QStringLiteral("end") : QStringLiteral("a row");
+        } catch (const DbError& again) {
+            r.readingOn = again.message();
+        }
     }
     return r;
 }
@@ -133,6 +141,11 @@ TEST(Prefetch, AFailureComesAtTheSameRowWithTheSameMessage)
         const Reading ahead = readAll(db, sql, true);
         EXPECT_EQ(ahead.failure, here.failure);
         EXPECT_EQ(ahead.rows, here.rows);
+        // Read on, a failed reading neither ends as if whole nor goes past the row.
+        if (c.badRow > 1) {
+            EXPECT_EQ(here.readingOn, here.failure);
+            EXPECT_EQ(ahead.readingOn, here.failure);
+        }
     }
 }
 
