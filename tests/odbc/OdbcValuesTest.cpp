@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Session.h"
 
 #include <functional>
 
@@ -144,26 +145,65 @@ TEST_F(SqliteOdbcFixture, TenThousandRowsArriveInOrderAcrossBlocks)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SqliteOdbcFixture, TextWiderThanItsDeclaredColumnFailsInsteadOfBeingCut)
+// A failure in the middle of a result: the rows before it, then the failure,
+// and the same failure again to a reader that goes on (never an end of the
+// rows, never the rows after it).
+TEST_F(SqliteOdbcFixture, AFailureMidwayComesAfterTheRowsBeforeItAndStays)
 {
     // SQLite keeps what it is given; the driver still reports VARCHAR(20).
     execDirect("UPDATE many SET name = name || printf('%.300c', 'x') WHERE id = 5000");
-    Query q(db_.get());
-    q.setUnidirectional(true);
-    q.setText(QStringLiteral("SELECT id, name FROM many ORDER BY id"));
-    int rows = 0;
-    QString message;
-    try {
-        for (q.Open(); !q.Eof(); q.Next()) {
-            ++rows;
-            if (q.Fields(1).AsString().size() > 20)
-                ADD_FAILURE() << "row " << q.Fields(0).AsInteger() << " shown with " << q.Fields(1).AsString().size() << " characters";
+    // Stepped as it is fetched, the driver fails on SQLFetch itself.
+    auto stepping = Session::defaultSession().openConnection(QStringLiteral("odbc:") + connectionString() + ";StepAPI=1", {});
+    Database steppingDb(QStringLiteral("ODBC_STEP"));
+    steppingDb.setHandle(stepping.get());
+    struct Case {
+        const char* name;
+        Database* db;
+        const char* sql;
+        const char* failure;
+        int rowsBefore;  // -1: as many as the driver had read ahead, fewer than 5000
+    };
+    const Case cases[] = {
+        {"a text wider than its column", db_.get(), "SELECT id, name FROM many ORDER BY id",
+         "A value of column name is longer than the 20 characters the server declared for it", 4999},
+        {"read row by row", db_.get(), "SELECT id, name, CAST(x'00' AS BLOB) b FROM many ORDER BY id",
+         "A value of column name is longer than the 20 characters the server declared for it", 4999},
+        {"an error on SQLFetch", &steppingDb, "SELECT id, CASE WHEN id = 5000 THEN json('x') ELSE 'n' END n FROM many",
+         "malformed JSON", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q(c.db);
+        q.setUnidirectional(true);
+        q.setText(QString::fromLatin1(c.sql));
+        int rows = 0;
+        QString message;
+        try {
+            for (q.Open(); !q.Eof(); q.Next()) {
+                ++rows;
+                if (q.Fields(0).AsInteger() != rows)
+                    ADD_FAILURE() << "row " << rows << " is id " << q.Fields(0).AsInteger();
+                if (q.Fields(1).AsString().size() > 20)
+                    ADD_FAILURE() << "row " << q.Fields(0).AsInteger() << " shown with " << q.Fields(1).AsString().size() << " characters";
+            }
+        } catch (const DbError& e) {
+            message = e.message();
         }
-    } catch (const DbError& e) {
-        message = e.message();
+        EXPECT_TRUE(message.contains(QLatin1String(c.failure))) << message.toStdString();
+        if (c.rowsBefore >= 0)
+            EXPECT_EQ(rows, c.rowsBefore);
+        else
+            EXPECT_LT(rows, 5000);
+        QString again;
+        try {
+            q.Next();
+        } catch (const DbError& e) {
+            again = e.message();
+        }
+        EXPECT_EQ(again, message);
+        EXPECT_FALSE(q.Eof());
     }
-    EXPECT_EQ(message, QStringLiteral("A value of column name is longer than the 20 characters the server declared for it"));
-    EXPECT_LT(rows, 5000);
+    stepping->close();
 }
 
 TEST_F(SqliteOdbcFixture, NullsComeBackAsNullsOfTheirColumnType)

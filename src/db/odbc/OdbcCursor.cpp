@@ -176,6 +176,13 @@ void OdbcCursor::ensureOpen() const
         throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
 }
 
+void OdbcCursor::throwTooLong(const Column& c)
+{
+    throw DbError(QStringLiteral("A value of column %1 is longer than the %2 characters the server declared for it")
+                      .arg(c.info.name)
+                      .arg((c.width / static_cast<SQLLEN>(sizeof(SQLWCHAR)) - 1) / 2));
+}
+
 bool OdbcCursor::fetchBlock()
 {
     if (done_)
@@ -186,32 +193,47 @@ bool OdbcCursor::fetchBlock()
         done_ = true;
         return false;
     }
+    if (!succeeded(rc))
+        done_ = true;  // a statement that failed is not fetched on
     check(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch rows"));
     row_ = 0;
     if (rowByRow_) {
         fetched_ = 1;
-        readRowByGetData();
+        try {
+            readRowByGetData();
+        } catch (...) {
+            done_ = true;
+            throw;
+        }
         return true;
     }
     if (fetched_ == 0) {
         done_ = true;
         return false;
     }
-    for (SQLULEN r = 0; r < fetched_; ++r) {
-        if (status_[r] == SQL_ROW_ERROR)
-            throwDiagnostics(SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch row %1 of a block").arg(r + 1));
-        for (const Column& c : columns_) {
-            if (c.fetch != Fetch::Text)
-                continue;
-            const SQLLEN ind = c.indicators[r];
-            // Drivers that do not enforce declared widths (SQLite) can hand a
-            // longer value; refuse it rather than show it cut.
-            if (ind == SQL_NO_TOTAL || ind > c.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)))
-                throw DbError(QStringLiteral("A value of column %1 is longer than the %2 characters the server declared for it")
-                                  .arg(c.info.name)
-                                  .arg((c.width / static_cast<SQLLEN>(sizeof(SQLWCHAR)) - 1) / 2));
+    // The rows before a row that cannot be read are handed out first, then
+    // its failure, as a statement stepped row by row would.
+    for (SQLULEN r = 0; r < fetched_ && !failure_; ++r) {
+        try {
+            if (status_[r] == SQL_ROW_ERROR)
+                throwDiagnostics(SQL_HANDLE_STMT, stmt_, QStringLiteral("Cannot fetch row %1 of a block").arg(r + 1));
+            for (const Column& c : columns_) {
+                if (c.fetch != Fetch::Text)
+                    continue;
+                const SQLLEN ind = c.indicators[r];
+                // Drivers that do not enforce declared widths (SQLite) can hand a
+                // longer value; refuse it rather than show it cut.
+                if (ind == SQL_NO_TOTAL || ind > c.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)))
+                    throwTooLong(c);
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            fetched_ = r;
+            done_ = true;
         }
     }
+    if (fetched_ == 0)
+        std::rethrow_exception(failure_);
     return true;
 }
 
@@ -222,19 +244,21 @@ bool OdbcCursor::next()
         pending_ = false;
         return true;
     }
-    if (done_)
-        return false;
     if (!rowByRow_ && row_ + 1 < fetched_) {
         ++row_;
         return true;
     }
+    if (failure_)
+        std::rethrow_exception(failure_);
+    if (done_)
+        return false;
     return fetchBlock();
 }
 
 Value OdbcCursor::value(int i) const
 {
     const size_t k = static_cast<size_t>(i);
-    if (k >= columns_.size() || done_ || fetched_ == 0)
+    if (k >= columns_.size() || fetched_ == 0)
         return {};
     if (rowByRow_)
         return k < rowValues_.size() ? rowValues_[k] : Value();
@@ -328,6 +352,9 @@ Value OdbcCursor::getData(int i, const Column& c)
         if (!more)
             break;
     }
+    // Read whole, a text of a declared width is held to it as in a block.
+    if (text && !c.longData && all.size() > c.width - terminator)
+        throwTooLong(c);
     if (text)
         return Value::text(fromWide(all.constData(), all.size()));
     return Value::blob(all);

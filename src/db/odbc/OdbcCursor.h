@@ -5,6 +5,7 @@
 #include "db/Driver.h"
 
 #include <QByteArray>
+#include <exception>
 #include <memory>
 #include <sql.h>
 #include <sqlext.h>
@@ -50,6 +51,7 @@ private:
     Value boundValue(const Column& c, size_t row) const;
     Value getData(int i, const Column& c);
     void ensureOpen() const;
+    [[noreturn]] static void throwTooLong(const Column& c);
 
     std::shared_ptr<OdbcConnection> conn_;
     SQLHSTMT stmt_;
@@ -61,6 +63,7 @@ private:
     size_t row_ = 0;          // row of the block handed out last
     bool pending_ = false;    // the first block is fetched and not yet handed out
     bool done_ = false;
+    std::exception_ptr failure_;    // of the row after the block's last, thrown when it is reached
     std::vector<Value> rowValues_;  // the current row in row-by-row mode
 };
 
