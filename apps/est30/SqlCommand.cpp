@@ -110,25 +110,35 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("session set-up failed: %1").arg(e.message()), e.code());
     }
+    // What was not committed is undone; the failure reported is the one given.
+    const auto rollBack = [&] {
+        q.Close();
+        out.flush();
+        try {
+            q.setText(QStringLiteral("ROLLBACK"));
+            q.ExecSQL();
+        } catch (const DbError&) {
+        }
+    };
     const QList<ScriptStatement> statements = splitScriptStatements(script);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         try {
             run(statements[i].text);
         } catch (const DbError& e) {
-            // Stop at the first failure; what was not committed is undone.
-            q.Close();
-            out.flush();
-            try {
-                q.setText(QStringLiteral("ROLLBACK"));
-                q.ExecSQL();
-            } catch (const DbError&) {
-                // The failure reported is the statement's.
-            }
+            // Stop at the first failure.
+            rollBack();
             throw DbError(QStringLiteral("statement %1 (line %2): %3").arg(i + 1).arg(statements[i].line).arg(e.message()), e.code());
         }
     }
-    // A successful script keeps what is left, as Oracle's command-line client does on exit.
-    run(QStringLiteral("COMMIT"));
+    // A successful script keeps what is left, as Oracle's command-line client
+    // does on exit. That commit can fail too (the database busy, the disk full),
+    // after rows that read like a success.
+    try {
+        run(QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        rollBack();
+        throw DbError(QStringLiteral("the commit at the end of the script failed, nothing was committed: %1").arg(e.message()), e.code());
+    }
     (void)err;
     return 0;
 }

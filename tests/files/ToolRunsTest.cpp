@@ -171,4 +171,20 @@ TEST_F(ToolRuns, RowsThatCannotBeWrittenFailTheRun)
     EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, pallets}).out, before);
 }
 
+// A script whose statements all ran, with its rows written, whose commit at
+// the end fails (here the database file may not grow): it says that the
+// commit failed, and nothing is kept.
+TEST_F(ToolRuns, AScriptWhoseClosingCommitFailsSaysSoAndKeepsNothing)
+{
+    const QString pallets = "SELECT COUNT(*) FROM KRELO_PCP.PALLET";
+    const QByteArray before = spawn(kEst30, {"sql", "--db", plant, pallets}).out;
+    const QString limit = QString("ulimit -f %1").arg(QFileInfo(plant).size() / 1024);
+    const Spawned r = spawn("bash", {"-c", "trap '' XFSZ; " + limit + "; exec \"$0\" \"$@\"", kEst30, "sql", "--db", plant,
+                                     "INSERT INTO KRELO_PCP.PALLET (ID_PALLET) SELECT -ID_LOTE_ENTRADA FROM KRELO_PCP.LOTE_ENTRADA; " +
+                                         pallets});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.startsWith("est30: the commit at the end of the script failed, nothing was committed: ")) << r.err.constData();
+    EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, pallets}).out, before);
+}
+
 }  // namespace
