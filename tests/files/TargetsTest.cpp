@@ -193,8 +193,9 @@ TEST_P(Targets, AReplacedFileKeepsItsOwnerAndAccessList)
     put(at("users"), kEarlier);
     const QByteArray file = QFile::encodeName(at("users"));
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(file.constData(), 4321, 4322), 0);
+    }
     ASSERT_EQ(::chmod(file.constData(), 06750), 0);
     const QByteArray acl = accessList();
     const bool lists = ::setxattr(file.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) == 0;
@@ -208,8 +209,9 @@ TEST_P(Targets, AReplacedFileKeepsItsOwnerAndAccessList)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-    if (lists)
+    if (lists) {
         EXPECT_EQ(accessListOf(at("users")).toHex().toStdString(), acl.toHex().toStdString());
+    }
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
 
