@@ -105,16 +105,18 @@ bool escapeNul(std::string& s)
 }
 
 // A replaced file keeps its permissions; on disk before it replaces the
-// target.
-void finishFile(const QString& path, const QString& replaced)
+// target. Returns 0, or the errno of a sync that failed (a write-back the
+// disk refused): the target then stays as it was.
+int finishFile(const QString& path, const QString& replaced)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (QFileInfo::exists(replaced))
-            files::keepPermissionsOf(fd, replaced);
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return errno;
+    if (QFileInfo::exists(replaced))
+        files::keepPermissionsOf(fd, replaced);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 QString dateText(const QDate& d, const QTime& t, bool withTime)
@@ -383,7 +385,8 @@ void XlsxBook::close()
                             .toStdString());
     }
     // rename(2) replaces the target in one step.
-    finishFile(tmpFile_, path_);
+    if (const int error = finishFile(tmpFile_, path_))
+        throw XlsxError(files::FileError::writeFailed(path_, error).what());
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
         throw XlsxError(files::FileError::writeFailed(path_, errno).what());
 }
