@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -125,12 +127,58 @@ FileError FileError::writeFailed(const QString& path, int error)
     return FileError(i18n::moduleText("Erro ao gravar o arquivo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+int writeFailureReason(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        return EIO;
+    // Never past a file-size limit: a host that left SIGXFSZ as it is
+    // would be killed by it. A file already at the limit is the answer.
+    rlimit limit {};
+    const bool limited = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    // A disk with a few blocks left takes them before it says no.
+    static const char zeros[1 << 16] = {};
+    int reason = EIO;
+    off_t at = st.st_size;
+    for (int blocks = 0; blocks < 64 && reason == EIO;) {
+        size_t size = sizeof zeros;
+        if (limited) {
+            if (static_cast<rlim_t>(at) >= limit.rlim_cur) {
+                reason = EFBIG;
+                break;
+            }
+            size = static_cast<size_t>(std::min<rlim_t>(size, limit.rlim_cur - static_cast<rlim_t>(at)));
+        }
+        const ssize_t n = ::pwrite(fd, zeros, size, at);
+        if (n > 0) {
+            at += n;
+            ++blocks;
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            reason = errno;
+        }
+    }
+    (void)::ftruncate(fd, st.st_size);
+    return reason;
+}
+
+int writeFailureReason(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return EIO;
+    const int reason = writeFailureReason(fd);
+    ::close(fd);
+    return reason;
+}
+
 void AtomicFile::commit()
 {
     if (!stream_)
         throw FileError::writeFailed(requested_, EBADF);
     if (std::ferror(stream_))
-        failWith(EIO);
+        failWith(writeFailureReason(::fileno(stream_)));
     if (std::fflush(stream_) != 0 || ::fsync(::fileno(stream_)) != 0)
         failWith(errno);
     std::FILE* f = stream_;

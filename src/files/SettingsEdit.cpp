@@ -52,8 +52,10 @@ QByteArray readWhole(const QString& path, const QString& settings)
 void writeWhole(const QString& path, const QByteArray& data, const QString& settings)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileError::writeFailed(settings, errno ? errno : EIO);
+    if (f.write(data) != data.size() || !f.flush())
+        throw FileError::writeFailed(settings, writeFailureReason(f.handle()));
 }
 
 }  // namespace
@@ -78,8 +80,9 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
         if (expected == earlier)
             return;
         settings.sync();
+        // QSettings keeps no reason: the draft it failed to rewrite gives it.
         if (settings.status() != QSettings::NoError)
-            throw FileError::writeFailed(path, EIO);
+            throw FileError::writeFailed(path, writeFailureReason(draft.path));
     }
 
     // QSettings keeps one parsed copy per file name: a fresh name reads the
@@ -93,8 +96,8 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
         bool whole = written.status() == QSettings::NoError && written.allKeys().size() == expected.size();
         for (auto it = expected.cbegin(); whole && it != expected.cend(); ++it)
             whole = written.value(it.key()) == it.value();
-        if (!whole)
-            throw FileError::writeFailed(path, EIO);  // cut short: most likely a full disk
+        if (!whole)  // cut short: most likely a full disk, which says so
+            throw FileError::writeFailed(path, writeFailureReason(check.path));
     }
 
     const QByteArray data = readWhole(check.path, path);

@@ -210,6 +210,10 @@
         <translation>The server&apos;s date/time is very different from the local computer&apos;s.</translation>
     </message>
     <message>
+        <source>Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.</source>
+        <translation>There is no room for the preview&apos;s pages in the folder %1: %2. The %3 pages made so far can be viewed; print or export the report to have all of it.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Error writing the file %1: %2</translation>
     </message>

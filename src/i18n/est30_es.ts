@@ -210,6 +210,10 @@
         <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
     </message>
     <message>
+        <source>Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.</source>
+        <translation>No hay espacio para las páginas de la vista previa en la carpeta %1: %2. Las %3 páginas generadas pueden verse; imprima o exporte el informe para tenerlo completo.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Error al grabar el archivo %1: %2</translation>
     </message>

@@ -210,6 +210,10 @@
         <translation>Data/hora do servidor é muito diferente do computador local.</translation>
     </message>
     <message>
+        <source>Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.</source>
+        <translation>Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Erro ao gravar o arquivo %1: %2</translation>
     </message>

@@ -1,6 +1,8 @@
 #include "PageStore.h"
 
+#include "files/FileError.h"
 #include "files/TempNames.h"
+#include "i18n/ModuleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +71,7 @@ void PageStore::closeFile() {
 void PageStore::clear() {
     closeFile();
     spillFailed_ = false;
+    spillError_ = 0;
     offsets_.clear();
     kept_.clear();
     groups_.clear();
@@ -98,18 +101,29 @@ PagePtr PageStore::at(int index) {
 
 void PageStore::keep(int index, PagePtr page) {
     kept_[index] = {std::move(page), ++clock_};
-    if (spillFailed_ || int(kept_.size()) <= keptPages_)
+    if (spillFailed_) {
+        // Pages read back from the scratch file may leave memory again; a
+        // new one may not, and past the limit the run ends here.
+        if (int(kept_.size()) > pagesWithoutScratch_ && !dropOldestStored(index) && offsets_[size_t(index)].offset < 0)
+            throw files::FileError(
+                i18n::moduleText("Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.")
+                    .arg(QDir::toNativeSeparators(folder_), QString::fromLocal8Bit(std::strerror(spillError_)))
+                    .arg(size()));
+        return;
+    }
+    if (int(kept_.size()) <= keptPages_)
         return;
     auto oldest = kept_.begin();
     for (auto it = kept_.begin(); it != kept_.end(); ++it)
         if (it->second.used < oldest->second.used)
             oldest = it;
     if (offsets_[size_t(oldest->first)].offset < 0) {
+        spillError_ = EIO;
         try {
             spill(oldest->first, *oldest->second.page);
         } catch (...) {
             // No room for the scratch file: the pages stay in memory, as
-            // they would without it, and the preview goes on.
+            // they would without it, and the preview goes on, up to a point.
             spillFailed_ = true;
             return;
         }
@@ -117,13 +131,27 @@ void PageStore::keep(int index, PagePtr page) {
     kept_.erase(oldest);
 }
 
+bool PageStore::dropOldestStored(int except) {
+    auto oldest = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->first != except && offsets_[size_t(it->first)].offset >= 0 &&
+            (oldest == kept_.end() || it->second.used < oldest->second.used))
+            oldest = it;
+    if (oldest == kept_.end())
+        return false;
+    kept_.erase(oldest);
+    return true;
+}
+
 void PageStore::spill(int index, const Page& page) {
     if (fd_ < 0) {
         // Unlinked at once: nothing is left behind, even by a killed host.
         QByteArray pattern = QFile::encodeName(files::tempPattern(folder_, QString()));
         fd_ = ::mkstemp(pattern.data());
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            spillError_ = errno;
             throw std::runtime_error("no preview scratch file");
+        }
         ::unlink(pattern.constData());
     }
     if (!compressor_ && !(compressor_ = libdeflate_alloc_compressor(1)))
@@ -157,8 +185,10 @@ void PageStore::spill(int index, const Page& page) {
         const ssize_t n = ::pwrite(fd_, packed_.data() + done, packed - done, off_t(fileSize_ + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            spillError_ = n < 0 ? errno : ENOSPC;
             throw std::runtime_error("preview scratch file not written");
+        }
         done += size_t(n);
     }
     offsets_[size_t(index)] = {int64_t(fileSize_), uint32_t(packed), uint32_t(buffer_.size())};

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     PageStore(const PageStore&) = delete;
     PageStore& operator=(const PageStore&) = delete;
 
+    // Throws files::FileError, the page kept, once the pages that the
+    // scratch file could not take exceed what memory may hold.
     void append(PagePtr page);
     int size() const { return static_cast<int>(offsets_.size()); }
     bool empty() const { return offsets_.empty(); }
@@ -38,9 +41,22 @@ public:
     // Pages held in memory now (tests).
     int pagesInMemory() const { return static_cast<int>(kept_.size()); }
 
+    // Without a scratch file (none could be made, or it stopped taking
+    // pages: a full disk) at most this many pages stay in memory: the
+    // preview runs in the host, and the end of the longest report would
+    // take gigabytes of it.
+    static constexpr int kPagesWithoutScratch = 4096;
+    void setLimits(int keptPages, int withoutScratch) {
+        keptPages_ = std::max(keptPages, 1);
+        pagesWithoutScratch_ = std::max(withoutScratch, 1);
+    }
+
 private:
     void keep(int index, PagePtr page);
     void spill(int index, const Page& page);
+    // Drops from memory the least recently used page that is also in the
+    // scratch file, other than except; false when there is none.
+    bool dropOldestStored(int except);
     PagePtr load(int index);
 
     void writeGroup(std::string& out, const DisplayGroup& g);
@@ -55,6 +71,8 @@ private:
     // A scratch file that could not be made or written: from then on every
     // page stays in memory, as it would without one.
     bool spillFailed_ = false;
+    int spillError_ = 0;  // errno of that failure
+    int pagesWithoutScratch_ = kPagesWithoutScratch;
     libdeflate_compressor* compressor_ = nullptr;
     libdeflate_decompressor* decompressor_ = nullptr;
     // Per page: where it lies in the scratch file (offset -1 while it is

@@ -5,6 +5,7 @@
 #include "ReportRun.h"
 #include "Units.h"
 #include "files/AtomicFile.h"
+#include "files/FileError.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -101,7 +102,8 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
         if (printed == 0)
             file->discard();  // nothing printed: the target stays as it was
         else if (!ended || (printer.outputFormat() == QPrinter::PdfFormat && !endsLikeAPdf(file->tempPath())))
-            file->failWith(EIO);  // Qt does not say why; a cut file most likely means a full disk
+            // Qt does not say why the file was cut; the disk does.
+            file->failWith(files::writeFailureReason(::fileno(file->stream())));
         else
             file->commit();
     }

@@ -59,6 +59,8 @@ void ReportViewer::restart() {
     }
 }
 
+void ReportViewer::setPagesInMemory(int kept, int withoutScratch) { pages_.setLimits(kept, withoutScratch); }
+
 bool ReportViewer::isComplete() const { return run_ && run_->finished(); }
 
 bool ReportViewer::produceUntil(int pages) {
@@ -113,15 +115,17 @@ void ReportViewer::firstPage() { gotoPage(1); }
 void ReportViewer::priorPage() { gotoPage(absolutePageNo() - 1); }
 void ReportViewer::nextPage() { gotoPage(absolutePageNo() + 1); }
 
+// After a run that failed half-way (a full disk) the pages it made can
+// still be shown.
 void ReportViewer::lastPage() {
-    if (!run_)
+    if (!run_ && pages_.empty())
         return;
     produceUntil(INT_MAX);
     showPage(pages_.size() - 1);
 }
 
 void ReportViewer::gotoPage(int page) {
-    if (!run_)
+    if (!run_ && pages_.empty())
         return;
     page = std::max(page, 1);
     produceUntil(page);

@@ -62,6 +62,9 @@ public:
     // reached and "Cancelar", which stops where it is (the next paging
     // goes on from there).
     void setProgressDelay(int ms) { progressDelayMs_ = ms; }
+    // How many pages stay in memory, with a scratch file and without one
+    // (tests make them small).
+    void setPagesInMemory(int kept, int withoutScratch);
 
 signals:
     void pageChanged();

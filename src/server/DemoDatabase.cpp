@@ -1,6 +1,7 @@
 #include "server/DemoDatabase.h"
 
 #include "db/DbError.h"
+#include "files/FileError.h"
 #include "server/DemoLots.h"
 #include "server/DemoPlant.h"
 #include "server/RolePassword.h"
@@ -15,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -182,6 +185,14 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
     try {
         Connection db(partial);
         build(db.get(), opts, role.password, summary, progress);
+    } catch (const db::DbError& e) {
+        // SQLite's "database or disk is full" or "disk I/O error" names
+        // neither the file nor what the system said (a full disk, a quota,
+        // a size limit); the file, asked again, says the latter.
+        const int reason = files::writeFailureReason(partial);
+        removeDatabaseFiles(partial);
+        const QString why = reason == EIO ? QString() : QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(reason)));
+        throw db::DbError(QStringLiteral("cannot build %1: %2%3").arg(named, e.message(), why), e.code());
     } catch (...) {
         removeDatabaseFiles(partial);
         throw;
@@ -195,8 +206,10 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
     // A journal left beside the old file would be replayed into the new one.
     removeSidecars(path);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
         removeDatabaseFiles(partial);
-        throw db::DbError(QStringLiteral("cannot move the new database to %1").arg(named));
+        throw db::DbError(QStringLiteral("cannot move the new database to %1: %2")
+                              .arg(named, QString::fromLocal8Bit(std::strerror(error))));
     }
 
     summary.rolePasswordNote = role.note;

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,6 +101,7 @@ TEST(SettingsFile, AWriteCutShortSaysSoAndKeepsTheEarlierFile)
         std::signal(SIGXFSZ, savedSignal);
 
         EXPECT_NE(message.indexOf(file), -1) << name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << name << ": " << message.toStdString();
         QFile after(file);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), earlier) << name;

@@ -26,10 +26,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -271,7 +275,10 @@ TEST_P(Targets, AFullDiskLeavesTheEarlierFile)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(wrote);
-    EXPECT_FALSE(refusal.isEmpty());
+    // The system's own reason, not a guess: a user told of an I/O error
+    // looks at the hardware, not at the free space.
+    EXPECT_TRUE(refusal.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(at("report"))) << refusal.toStdString();
     EXPECT_EQ(contents(at("report")), kEarlier);
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
@@ -352,6 +359,82 @@ TEST(PdfRun, AnAbandonedRunClosesItsPartFileFromLiveMemory)
 }  // namespace
 
 namespace {
+
+TEST(WriteFailureReason, AsksTheDiskAndTakesItsAnswerBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut");
+    put(path, QByteArray(4096, 'x'));
+    struct Case {
+        const char* name;
+        int flags;
+        rlim_t limit;  // RLIM_INFINITY: none
+        int reason;
+    };
+    const Case cases[] = {
+        {"room to write", O_WRONLY, RLIM_INFINITY, EIO},
+        {"open to read only", O_RDONLY, RLIM_INFINITY, EIO},
+        {"at the size limit", O_WRONLY, 4096, EFBIG},
+        {"just below it", O_WRONLY, 4100, EFBIG},
+    };
+    for (const Case& c : cases) {
+        // In a child with SIGXFSZ as a host may leave it: a write past the
+        // limit would kill it.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.limit;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const int fd = ::open(QFile::encodeName(path).constData(), c.flags);
+            ::_exit(files::writeFailureReason(fd) == c.reason ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << c.name << ": killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << c.name;
+        EXPECT_EQ(contents(path), QByteArray(4096, 'x')) << c.name;
+    }
+    EXPECT_EQ(files::writeFailureReason(dir.filePath("missing")), EIO);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_EQ(files::writeFailureReason(QStringLiteral("/dev/null")), EIO);
+}
+
+TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
+{
+    // libxlsxwriter's row file hits the limit some rows in; the check a few
+    // thousand rows later sees only the stream's error flag.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("relatorio.xlsx");
+    put(target, kEarlier);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    QString message;
+    uint32_t reached = 0;
+    try {
+        xlsx::XlsxBook book(target);
+        book.addSheet(QStringLiteral("Relatório"));
+        for (reached = 0; reached < 20000; ++reached)
+            book.writeText(0, reached, 0, QStringLiteral("lote %1").arg(reached));
+        book.close();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_LT(reached, 20000u) << "the run went on to the end";
+    EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_EQ(contents(target), kEarlier);
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
 
 TEST(XlsxRun, TheLibrarysOwnErrorLinesNeverReachStderr)
 {

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,6 +88,7 @@ TEST_F(ToolRuns, AFullDiskEndsWithOneMessageAndKeepsTheEarlierFile)
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
         const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
         EXPECT_TRUE(last.startsWith("est30 report: ")) << option << r.err.constData();
+        EXPECT_TRUE(last.endsWith(std::strerror(EFBIG))) << option << r.err.constData();
         EXPECT_FALSE(r.err.contains("[ERROR]")) << option << r.err.constData();
     }
 }

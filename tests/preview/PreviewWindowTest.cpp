@@ -28,7 +28,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace est30;
@@ -407,6 +411,63 @@ TEST(PreviewOfAFailingReport, TheFailureIsShownAndTheNextEnterRunsTheReportAgain
     EXPECT_EQ(report.runs, 2);
     EXPECT_EQ(window.ppViewer1->absolutePageNo(), 1);
     EXPECT_EQ(errors.texts.size(), 1);
+}
+
+TEST(PreviewWithoutRoomForItsPages, StopsAtTheLimitWithAMessageAndShowsThePagesMade)
+{
+    // The system's temporary folder fills up (a file-size limit plays the
+    // full disk): the pages stay in the host's memory up to a limit, then
+    // the run stops and says why.
+    qtApp();
+    CaughtErrors errors;
+    CountedReport report;
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    TF_Preview window;
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    window.ppViewer1->setPagesInMemory(2, 6);
+    window.attach(report.definition());
+    showActive(&window);
+    ASSERT_TRUE(errors.texts.isEmpty()) << errors.texts.join("\n").toStdString();
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(errors.texts.size(), 1);
+    EXPECT_TRUE(errors.texts[0].contains(QDir(tmp.path()).canonicalPath())) << errors.texts[0].toStdString();
+    EXPECT_TRUE(errors.texts[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << errors.texts[0].toStdString();
+    EXPECT_TRUE(window.isVisible()) << "the window stays open";
+    EXPECT_FALSE(window.ppViewer1->isComplete());
+    const int made = window.ppViewer1->pagesProduced();
+    EXPECT_GT(made, 7);
+    EXPECT_LT(made, 20);
+    EXPECT_TRUE(errors.texts[0].contains(QString(" %1 ").arg(made))) << errors.texts[0].toStdString();
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), made);
+    EXPECT_EQ(static_cast<int>(window.NumEdit1->Value()), made);
+
+    // What was made can still be paged through; nothing runs again.
+    QTest::keyClick(window.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), 1);
+    window.NumEdit1->selectAll();
+    QTest::keyClicks(window.NumEdit1, "3");
+    QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), 3);
+    QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window.ppViewer1->absolutePageNo(), made);
+    EXPECT_EQ(errors.texts.size(), 1);
+    EXPECT_EQ(report.runs, 1);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(Preview, EscAndTheCloseButtonCloseTheWindow)

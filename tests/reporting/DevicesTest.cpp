@@ -2,6 +2,7 @@
 #include "PdfTools.h"
 #include "ReportFixtures.h"
 
+#include "files/FileError.h"
 #include "reporting/PageStore.h"
 #include "reporting/PngDevice.h"
 #include "reporting/PrinterDevice.h"
@@ -22,6 +23,12 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace est30::reporting;
 using namespace est30::reporting::testing;
@@ -133,6 +140,57 @@ TEST_F(Devices, WithoutRoomForTheScratchFileThePagesStayInMemory) {
     EXPECT_EQ(store.pagesInMemory(), int(pages.size()));
     for (int i = 0; i < store.size(); ++i)
         EXPECT_EQ(store.at(i), pages[size_t(i)]);
+}
+
+TEST_F(Devices, AScratchFileThatStopsTakingPagesEndsTheRunAtTheMemoryLimit) {
+    // The preview runs in the host: without room on disk, its pages may not
+    // take the host's memory without end. The pages made stay readable.
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(1500), std::make_shared<GeneratedHistory>(7));
+    const std::vector<PagePtr> pages = allPages(*lr.report);
+    ASSERT_GT(pages.size(), 40u);
+    struct Case {
+        const char* name;
+        QString folder;
+        rlim_t sizeLimit;  // a full disk some pages in; RLIM_INFINITY: none
+        int reason;
+    };
+    const Case cases[] = {
+        {"no folder for it", dir_.filePath("no such folder"), RLIM_INFINITY, ENOENT},
+        {"full some pages in", dir_.path(), 32 * 1024, EFBIG},
+    };
+    for (const Case& c : cases) {
+        PageStore store(4, c.folder);
+        store.setLimits(4, 12);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = std::min(c.sizeLimit, saved.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        QString message;
+        try {
+            for (const PagePtr& p : pages)
+                store.append(p);
+        } catch (const est30::files::FileError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        ASSERT_FALSE(message.isEmpty()) << c.name << ": every page was kept";
+        EXPECT_TRUE(message.contains(c.folder)) << c.name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(c.reason)))) << c.name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QString(" %1 ").arg(store.size()))) << c.name << ": " << message.toStdString();
+        EXPECT_LT(store.size(), int(pages.size())) << c.name;
+        // Every page made comes back; those on disk leave memory again.
+        for (int i = store.size() - 1; i >= 0; --i) {
+            const PagePtr back = store.at(i);
+            ASSERT_TRUE(back) << c.name << ": page " << i + 1;
+            EXPECT_EQ(pageDifference(*pages[size_t(i)], *back), "") << c.name << ": page " << i + 1;
+        }
+        // The limit, the page that went past it and the one read back last.
+        EXPECT_LE(store.pagesInMemory(), 12 + 2) << c.name;
+    }
 }
 
 TEST_F(Devices, PngOfAPageShowsItsLinesBoxesAndText) {

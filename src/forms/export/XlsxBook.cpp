@@ -105,16 +105,18 @@ bool escapeNul(std::string& s)
 }
 
 // A replaced file keeps its permissions; on disk before it replaces the
-// target.
-void finishFile(const QString& path, const QString& replaced)
+// target. Returns 0, or the errno of a sync that failed (a write-back the
+// disk refused): the target then stays as it was.
+int finishFile(const QString& path, const QString& replaced)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (QFileInfo::exists(replaced))
-            files::keepPermissionsOf(fd, replaced);
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return errno;
+    if (QFileInfo::exists(replaced))
+        files::keepPermissionsOf(fd, replaced);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 QString dateText(const QDate& d, const QTime& t, bool withTime)
@@ -249,9 +251,11 @@ void XlsxBook::checkRowFile(const Sheet& sheet, bool flush) const
     std::FILE* f = sheet.ws->optimize_tmpfile;
     if (!f)
         return;
-    errno = 0;
-    if ((flush && std::fflush(f) != 0) || std::ferror(f))
-        throw XlsxError(files::FileError::writeFailed(path_, errno ? errno : EIO).what());
+    if (flush && std::fflush(f) != 0)
+        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
+    // A write that failed earlier left only the flag, not its errno.
+    if (std::ferror(f))
+        throw XlsxError(files::FileError::writeFailed(path_, files::writeFailureReason(::fileno(f))).what());
 }
 
 lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
@@ -369,12 +373,20 @@ void XlsxBook::close()
         const LibraryMessages quiet;
         code = workbook_close(wb);
     }
-    if (code != LXW_NO_ERROR)
+    if (code != LXW_NO_ERROR) {
+        // The library's text names its own step ("Zip generic error
+        // ZIP_ERRNO ..."); the system's reason, where the disk gives one,
+        // says what to do about it.
+        const int reason = QFileInfo::exists(tmpFile_) ? files::writeFailureReason(tmpFile_) : EIO;
+        if (reason != EIO)
+            throw XlsxError(files::FileError::writeFailed(path_, reason).what());
         throw XlsxError(i18n::moduleText("Erro ao gravar o arquivo %1: %2")
                             .arg(path_, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code))))
                             .toStdString());
+    }
     // rename(2) replaces the target in one step.
-    finishFile(tmpFile_, path_);
+    if (const int error = finishFile(tmpFile_, path_))
+        throw XlsxError(files::FileError::writeFailed(path_, error).what());
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
         throw XlsxError(files::FileError::writeFailed(path_, errno).what());
 }
