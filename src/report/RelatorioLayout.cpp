@@ -130,6 +130,9 @@ std::shared_ptr<ReportDefinition> buildHistory(const QLocale& locale)
     auto c = std::make_shared<ReportDefinition>();
     c->name = QStringLiteral("ppSubReport1");
     c->locale = locale;
+    // A lot's history that runs on to the next page goes on under its own
+    // headings there, not under the lots' column headings.
+    c->repeatTitle = true;
     const FontSpec f = arial(6);
     c->title.height = 6.1;
     c->title.line(6.1, 1.6, 243.7);
