@@ -63,7 +63,10 @@ double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, doubl
 }
 
 void addCheckBox(DisplayGroup& out, const ReportItem& it, double top) {
-    const double l = it.left, t = top, w = it.width, h = it.height;
+    // A square inside the item's box, centred: boxes as tall as the rows
+    // they stand in would print their frames over each other's.
+    const double side = kCheckBoxScale * std::min(it.width, it.height);
+    const double l = it.left + (it.width - side) / 2, t = top + (it.height - side) / 2, w = side, h = side;
     const float pen = 0.5f;
     out.lines.push_back({l, t, l + w, t, pen, it.color});
     out.lines.push_back({l + w, t, l + w, t + h, pen, it.color});

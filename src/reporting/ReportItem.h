@@ -53,6 +53,10 @@ struct ReportItem {
     QString displayFormat;         // Field, Calc, SystemValue
     bool blankWhenZero = false;
     Overflow overflow = Overflow::Auto;  // Label, Field, SystemValue, Calc
+    // A one-line text wider than its box grows no further right than an
+    // item starting here would let it, whatever stands free beside it on its
+    // own line (0: up to the next item or the band's edge).
+    double maxRight = 0;
 
     WrapMode wrap = WrapMode::AnyCharacter;  // Memo
     bool stretch = false;          // Memo grows to fit its text

@@ -110,6 +110,8 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth) {
         if (n.left + n.width < right - kEps)
             s.left = std::max(s.left, n.left + n.width + space);
     }
+    if (item.maxRight > right)
+        s.right = std::min(s.right, item.maxRight - space);
     return s;
 }
 
