@@ -31,7 +31,8 @@ db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
 bool condenses(const ReportItem& item, const db::Value* value) {
     switch (item.overflow) {
     case Overflow::Cut: return false;
-    case Overflow::Condense: return true;
+    case Overflow::Condense:
+    case Overflow::Wrap: return true;
     case Overflow::Auto: break;
     }
     if (item.kind != ItemKind::Field)
@@ -210,8 +211,18 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         case ItemKind::Field: {
             const db::Value v = fieldValue(it, ctx);
             const QString text = formatValue(v, it.displayFormat, ctx.locale, it.blankWhenZero);
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                break;
+            if (it.overflow != Overflow::Wrap) {
                 dst.texts.push_back(fitTextRun(text, itemFace(it), it, band, ctx.bandWidth, condenses(it, &v)));
+                break;
+            }
+            const std::vector<TextRun> runs = fitWrappedRuns(text, itemFace(it), it, band, ctx.bandWidth);
+            if (runs.size() > 1) {
+                h = std::max(h, runs.size() * FontLibrary::instance().face(itemFace(it)).lineHeightMm(it.font.sizePt));
+                stretchBottom = std::max(stretchBottom, it.top + h);
+            }
+            dst.texts.insert(dst.texts.end(), runs.begin(), runs.end());
             break;
         }
         case ItemKind::Label:
