@@ -130,6 +130,9 @@ std::shared_ptr<ReportDefinition> buildHistory(const QLocale& locale)
     auto c = std::make_shared<ReportDefinition>();
     c->name = QStringLiteral("ppSubReport1");
     c->locale = locale;
+    // A lot's history that runs on to the next page goes on under its own
+    // headings there, not under the lots' column headings.
+    c->repeatTitle = true;
     const FontSpec f = arial(6);
     c->title.height = 6.1;
     c->title.line(6.1, 1.6, 243.7);
@@ -151,8 +154,9 @@ std::shared_ptr<ReportDefinition> buildHistory(const QLocale& locale)
     d.dynamicHeight = true;
     d.field(QStringLiteral("DATA_OPERACAO"), 6.1, 0, 20.4, 3.2, f);
     d.field(QStringLiteral("OPERACAO"), 27.3, 0, 17.2, 3.2, f);
-    // A user name is a code: condensed, never cut into another name.
-    d.field(QStringLiteral("USUARIO"), 45.5, 0, 19.3, 3.2, f).overflow = Overflow::Condense;
+    // A user name is a code: never cut into another name; condensed a
+    // little, a longer one (30 characters may be) goes on to a second line.
+    d.field(QStringLiteral("USUARIO"), 45.5, 0, 19.3, 3.2, f).overflow = Overflow::Wrap;
     ReportItem& setor = d.add(ItemKind::Memo, QStringLiteral("ppMemoDetalheSetor"), 65.9, 0, 70.9, kMemoLineMm);
     setor.field = QStringLiteral("DESCRICAO_SETOR_INDUSTRIA");
     setor.font = f;

@@ -37,12 +37,15 @@ ReportItem& caption(Band& b, const QString& name, const QString& text, double le
 }
 
 // A criterion's echo is data (a code and its description, a typed text): cut
-// where the next column starts, never condensed.
-ReportItem& value(Band& b, const QString& name, double left, int row)
+// where the next column starts, never condensed. An echo of the left column
+// ends where the right column starts on every row, also beside a row of the
+// right column that prints little or nothing.
+ReportItem& value(Band& b, const QString& name, double left, int row, double columnEnd = 0)
 {
     ReportItem& it = b.label(QString(), left, rowTop(row), kValueWidth, kRowHeight, arial(8));
     it.name = name;
     it.overflow = Overflow::Cut;
+    it.maxRight = columnEnd;
     return it;
 }
 
@@ -80,15 +83,15 @@ void buildRelatorioPageHeader(Band& h, double full)
         {"Ordem Venda:", "ppTxtOrdemVenda"},
         {"Mercado Destino:", "ppTxtMercadoDestino"},
     };
-    for (int i = 0; i < 8; ++i) {
-        caption(h, QString(), QString::fromUtf8(left[i].caption), 0, kLeftCaptionEnd, i);
-        value(h, QString::fromLatin1(left[i].value), kLeftValue, i);
-    }
-
     // Right column: three plain rows, the reason row whose caption follows
     // the report type, three date rows with a check box, and the history
-    // option.
+    // option. Its captions' boxes start at plainLeft.
     const double plainLeft = kCheckLeft - 5.0;
+    for (int i = 0; i < 8; ++i) {
+        caption(h, QString(), QString::fromUtf8(left[i].caption), 0, kLeftCaptionEnd, i);
+        value(h, QString::fromLatin1(left[i].value), kLeftValue, i, plainLeft);
+    }
+
     const double dateCaptionLeft = kCheckLeft + kCheckWidth + 0.3;
     caption(h, QString(), QStringLiteral("Código Rastreabilidade:"), plainLeft, kRightCaptionEnd, 0);
     value(h, QStringLiteral("ppTxtRastreabilidade"), kRightValue, 0);

@@ -31,7 +31,8 @@ db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
 bool condenses(const ReportItem& item, const db::Value* value) {
     switch (item.overflow) {
     case Overflow::Cut: return false;
-    case Overflow::Condense: return true;
+    case Overflow::Condense:
+    case Overflow::Wrap: return true;
     case Overflow::Auto: break;
     }
     if (item.kind != ItemKind::Field)
@@ -63,7 +64,10 @@ double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, doubl
 }
 
 void addCheckBox(DisplayGroup& out, const ReportItem& it, double top) {
-    const double l = it.left, t = top, w = it.width, h = it.height;
+    // A square inside the item's box, centred: boxes as tall as the rows
+    // they stand in would print their frames over each other's.
+    const double side = kCheckBoxScale * std::min(it.width, it.height);
+    const double l = it.left + (it.width - side) / 2, t = top + (it.height - side) / 2, w = side, h = side;
     const float pen = 0.5f;
     out.lines.push_back({l, t, l + w, t, pen, it.color});
     out.lines.push_back({l + w, t, l + w, t + h, pen, it.color});
@@ -207,8 +211,18 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         case ItemKind::Field: {
             const db::Value v = fieldValue(it, ctx);
             const QString text = formatValue(v, it.displayFormat, ctx.locale, it.blankWhenZero);
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                break;
+            if (it.overflow != Overflow::Wrap) {
                 dst.texts.push_back(fitTextRun(text, itemFace(it), it, band, ctx.bandWidth, condenses(it, &v)));
+                break;
+            }
+            const std::vector<TextRun> runs = fitWrappedRuns(text, itemFace(it), it, band, ctx.bandWidth);
+            if (runs.size() > 1) {
+                h = std::max(h, runs.size() * FontLibrary::instance().face(itemFace(it)).lineHeightMm(it.font.sizePt));
+                stretchBottom = std::max(stretchBottom, it.top + h);
+            }
+            dst.texts.insert(dst.texts.end(), runs.begin(), runs.end());
             break;
         }
         case ItemKind::Label:

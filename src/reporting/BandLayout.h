@@ -31,6 +31,10 @@ struct LaidOutBand {
     double subReportTop = 0;
 };
 
+// A check box prints a square frame of this share of its box's shorter side,
+// centred in the box.
+constexpr double kCheckBoxScale = 0.75;
+
 // Items whose text never depends on the row, the page or a total.
 bool isFixedItem(const ReportItem& item);
 

@@ -42,6 +42,10 @@ public:
     std::function<void()> beforePrint;
 
     QLocale locale;
+    // A sub-report whose rows run on to another page prints its title again
+    // at the top of that page, so that the rows there read under their
+    // headings and not under the page header's.
+    bool repeatTitle = false;
     // Engine settings the devices use.
     bool outline = true;                          // a node per group
     QString printJobName = QStringLiteral("Report");

@@ -34,8 +34,11 @@ enum class CalcKind { Count, Sum };
 // What a one-line text does when it is wider than its box and the free gap
 // beside it. Auto: numbers, dates, totals, page numbers and the designer's
 // labels are condensed (a cut number is a wrong number, a cut heading an
-// unknown column); texts of the data are cut.
-enum class Overflow { Auto, Cut, Condense };
+// unknown column); texts of the data are cut. Wrap (fields): a code that must read
+// whole but not in a size too small to read (a user name): condensed down to
+// kWrapMinScale of its size, beyond that printed at its size on as many lines
+// as it takes, broken at any character; the band grows with it.
+enum class Overflow { Auto, Cut, Condense, Wrap };
 
 struct ReportItem {
     ItemKind kind = ItemKind::Label;
@@ -53,6 +56,10 @@ struct ReportItem {
     QString displayFormat;         // Field, Calc, SystemValue
     bool blankWhenZero = false;
     Overflow overflow = Overflow::Auto;  // Label, Field, SystemValue, Calc
+    // A one-line text wider than its box grows no further right than an
+    // item starting here would let it, whatever stands free beside it on its
+    // own line (0: up to the next item or the band's edge).
+    double maxRight = 0;
 
     WrapMode wrap = WrapMode::AnyCharacter;  // Memo
     bool stretch = false;          // Memo grows to fit its text

@@ -264,6 +264,16 @@ void ReportRun::newPage() {
         page_->content.append(std::move(lb.content), def_.page.marginLeft, y_);
         y_ += lb.height;
     }
+    if (Band* title = repeatTitle_.band) {
+        // Part of the page's head: the body, where rows may go, starts below.
+        RowContext c = repeatTitle_.ctx;
+        c.pageNumber = def_.pageNumber;
+        c.bandWidth = def_.page.printableWidth() - repeatTitle_.x;
+        LaidOutBand lb = layoutBand(*title, c);
+        page_->content.append(std::move(lb.fixed), def_.page.marginLeft + repeatTitle_.x, y_);
+        page_->content.append(std::move(lb.content), def_.page.marginLeft + repeatTitle_.x, y_);
+        y_ += lb.height;
+    }
     bodyTop_ = y_;
     const Band& ftr = def_.pageFooter;
     bodyBottom_ = def_.page.heightMm - def_.page.marginBottom - (ftr.visible ? ftr.height : 0);
@@ -450,14 +460,28 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
         child.beforePrint();
     if (child.title.beforePrint)
         child.title.beforePrint();
-    if (child.title.visible && !child.title.empty())
+    const bool titled = child.title.visible && !child.title.empty();
+    if (titled)
         printBand(child.title, ctx(), x, nullptr, true);
-    for (; !p.eof(); p.next()) {
-        accumulate(calcs, ctx());
-        if (child.detail.beforePrint)
-            child.detail.beforePrint();
-        if (child.detail.visible)
-            printBand(child.detail, ctx(), x);
+    {
+        // Once the first row stands below the title, a page the rows run on
+        // to starts with the title again (not before: a first row that moves
+        // to the next page takes the title along).
+        struct Restore {
+            RepeatedTitle& slot;
+            RepeatedTitle saved;
+            ~Restore() { slot = saved; }
+        } restore{repeatTitle_, repeatTitle_};
+        for (; !p.eof(); p.next()) {
+            accumulate(calcs, ctx());
+            if (child.detail.beforePrint)
+                child.detail.beforePrint();
+            if (child.detail.visible) {
+                printBand(child.detail, ctx(), x);
+                if (titled && child.repeatTitle && repeatTitle_.band != &child.title)
+                    repeatTitle_ = {&child.title, ctx(), x};
+            }
+        }
     }
     if (child.summary.beforePrint)
         child.summary.beforePrint();

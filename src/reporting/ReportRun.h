@@ -84,6 +84,14 @@ private:
     };
     std::vector<Held> held_;
     double heldTop_ = 0;
+    // The title of the child report whose rows are being printed, when it
+    // heads every page they run on to (ReportDefinition::repeatTitle).
+    struct RepeatedTitle {
+        Band* band = nullptr;
+        RowContext ctx;
+        double x = 0;
+    };
+    RepeatedTitle repeatTitle_;
     size_t heldRects_ = 0, heldImages_ = 0, heldLines_ = 0, heldTexts_ = 0, heldOutline_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "BandLayout.h"
 #include "FontLibrary.h"
+#include "TextWrap.h"
 #include "Units.h"
 
 #include <algorithm>
@@ -110,8 +111,37 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth) {
         if (n.left + n.width < right - kEps)
             s.left = std::max(s.left, n.left + n.width + space);
     }
+    if (item.maxRight > right)
+        s.right = std::min(s.right, item.maxRight - space);
     return s;
 }
+
+namespace {
+
+// Where a text too wide for its box may print: its box widened by the free
+// gap on the side it grows to.
+Span roomFor(ReportItem& item, const Band& band, double bandWidth) {
+    const Span free = freeSpan(band, item, bandWidth);
+    const double boxRight = item.left + item.width;
+    double from = item.left, to = boxRight;
+    switch (item.align) {
+    case Align::Left: to = free.right; break;
+    case Align::Right: from = free.left; break;
+    case Align::Center:
+        from = free.left;
+        to = free.right;
+        break;
+    }
+    // A neighbour inside the box, or ending on its edge, leaves no gap: the
+    // text keeps to its own box all the same.
+    if (!(to > from)) {
+        from = item.left;
+        to = boxRight;
+    }
+    return {from, to};
+}
+
+}  // namespace
 
 TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Band& band, double bandWidth,
                    bool condense) {
@@ -140,23 +170,8 @@ TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Ba
         return run;
     }
 
-    // Wider than its box: the free gap on the side it grows to.
-    const Span free = freeSpan(band, item, bandWidth);
-    double from = item.left, to = boxRight;
-    switch (item.align) {
-    case Align::Left: to = free.right; break;
-    case Align::Right: from = free.left; break;
-    case Align::Center:
-        from = free.left;
-        to = free.right;
-        break;
-    }
-    // A neighbour inside the box, or ending on its edge, leaves no gap: the
-    // text keeps to its own box all the same.
-    if (!(to > from)) {
-        from = item.left;
-        to = boxRight;
-    }
+    const Span span = roomFor(item, band, bandWidth);
+    const double from = span.left, to = span.right;
     const double room = to - from;
     if (!(room > 0)) {
         run.x = item.left;  // a box of no width: nothing to keep to
@@ -187,6 +202,28 @@ TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Ba
         run.x = from;
     }
     return run;
+}
+
+std::vector<TextRun> fitWrappedRuns(const QString& raw, int faceIndex, ReportItem& item, const Band& band,
+                                    double bandWidth) {
+    TextRun one = fitTextRun(raw, faceIndex, item, band, bandWidth, true);
+    if (one.sizePt >= item.font.sizePt * kWrapMinScale - 1e-6)
+        return {one};
+    // Condensed that far it could not be read: whole lines at its size.
+    const FontFace& face = FontLibrary::instance().face(faceIndex);
+    const Span span = roomFor(item, band, bandWidth);
+    const double room = std::max(span.right - span.left, item.width);
+    const double from = span.right - span.left >= item.width ? span.left : item.left;
+    const double lh = face.lineHeightMm(item.font.sizePt);
+    std::vector<TextRun> runs;
+    const QStringList lines = wrapText(face.printable(raw), face, item.font.sizePt, room, WrapMode::AnyCharacter);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        runs.push_back(makeTextRun(lines[i], faceIndex, item.font.sizePt, item.color, from, room, item.top + i * lh,
+                                   item.align));
+    }
+    return runs;
 }
 
 }  // namespace est30::reporting

@@ -10,6 +10,8 @@
 #include "DisplayList.h"
 #include "ReportBand.h"
 
+#include <vector>
+
 namespace est30::reporting {
 
 // From the band's left edge to its right edge.
@@ -28,5 +30,15 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth);
 // The run of `text` in `item`'s box at the item's font size and alignment.
 TextRun fitTextRun(const QString& text, int face, ReportItem& item, const Band& band, double bandWidth,
                    bool condense);
+
+// Overflow::Wrap: the least size a text is condensed to before it takes
+// more lines instead.
+constexpr double kWrapMinScale = 0.8;
+
+// The runs of an Overflow::Wrap text: one, condensed if need be down to
+// kWrapMinScale of its size; else one per line at its size, in the room the
+// text may take, one line height apart from the item's top.
+std::vector<TextRun> fitWrappedRuns(const QString& text, int face, ReportItem& item, const Band& band,
+                                    double bandWidth);
 
 }  // namespace est30::reporting

@@ -3,16 +3,22 @@
 // goes, the logo fetched once.
 #include "report/RelatorioHandlers.h"
 #include "report/RelatorioLayout.h"
+#include "reporting/BandLayout.h"
+#include "reporting/FontLibrary.h"
 #include "reporting/MemoryPipeline.h"
 #include "reporting/ReportDefinition.h"
 
 #include <QImage>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace est30::report;
 using est30::db::Value;
 using est30::reporting::MemoryPipeline;
+using est30::reporting::LaidOutBand;
 using est30::reporting::ReportDefinition;
 
 namespace {
@@ -203,6 +209,106 @@ TEST(HeaderLogo, AHiddenLogoIsNotFetched)
                          [] { return QString(); }};
     ppRelatorioBeforePrint(*layout.ppRelatorio, ReportHeaderSnapshot(), server);
     EXPECT_EQ(calls, 0);
+}
+
+// Every criterion at its longest (codes of ten digits, descriptions of 100
+// wide letters, every range ticked), as the page header lays it out.
+LaidOutBand longestHeader(RelatorioLayout& layout)
+{
+    ReportHeaderSnapshot s;
+    const HeaderCode code{QStringLiteral("2147483647"), 2147483647, QString(100, QLatin1Char('W'))};
+    for (HeaderCode* c : {&s.empresa, &s.linhaProducao, &s.camara, &s.endereco, &s.pallet, &s.ordemProducao,
+                          &s.ordemVenda, &s.destino, &s.setorResponsavel, &s.motivoBloqueio})
+        *c = code;
+    s.rastreabilidade = QString(40, QLatin1Char('W'));
+    s.sif = QString(40, QLatin1Char('W'));
+    for (HeaderRange* r : {&s.dataBloqueio, &s.dataProducao, &s.dataAbate})
+        *r = {true, QStringLiteral("01/01/2000"), QStringLiteral("31/12/2030")};
+    s.exibirHistorico = true;
+    ReportDefinition& r = *layout.ppRelatorio;
+    ppRelatorioBeforePrint(r, s, noServer());
+    est30::reporting::RowContext ctx;
+    ctx.locale = r.locale;
+    ctx.bandWidth = r.page.printableWidth();
+    return est30::reporting::layoutBand(r.pageHeader, ctx);
+}
+
+// The frames the check boxes print: four lines of 0.5 pt each.
+std::vector<QRectF> checkBoxFrames(const LaidOutBand& lb)
+{
+    std::vector<QRectF> frames;
+    const auto& lines = lb.content.lines;
+    for (size_t i = 0; i + 3 < lines.size(); ++i) {
+        if (lines[i].widthPt != 0.5f)
+            continue;
+        QRectF f;
+        for (size_t k = i; k < i + 4; ++k)
+            f |= QRectF(QPointF(lines[k].x1, lines[k].y1), QPointF(lines[k].x2, lines[k].y2)).normalized();
+        frames.push_back(f);
+        i += 3;
+    }
+    return frames;
+}
+
+TEST(HeaderLayout, CheckBoxesOfNeighbouringRowsStandApart)
+{
+    RelatorioLayout layout = buildRelatorioLayout();
+    const LaidOutBand lb = longestHeader(layout);
+    const std::vector<QRectF> frames = checkBoxFrames(lb);
+    ASSERT_EQ(frames.size(), 4u);
+    // Frames as wide as the pen leave a gap a reader sees between them.
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j) {
+            const QRectF a = frames[i].adjusted(-0.15, -0.15, 0.15, 0.15);
+            EXPECT_FALSE(a.intersects(frames[j])) << "frames " << i << " and " << j << " touch";
+        }
+    // Each frame within its item's box, the tick inside its frame.
+    for (const char* name : {"ppCkbDataBloqueio", "ppCkbDataProducao", "ppCkbDataAbate", "ppCkbExibirHistorico"}) {
+        const auto& it = layout.ppRelatorio->item(QLatin1String(name));
+        const QRectF box(it.left, it.top, it.width, it.height);
+        int inside = 0;
+        for (const QRectF& f : frames)
+            inside += box.contains(f);
+        EXPECT_EQ(inside, 1) << name;
+    }
+    for (const auto& l : lb.content.lines)
+        if (l.widthPt == 1.0f) {
+            bool in = false;
+            for (const QRectF& f : frames)
+                in = in || (f.contains(QPointF(l.x1, l.y1)) && f.contains(QPointF(l.x2, l.y2)));
+            EXPECT_TRUE(in) << "a tick outside its frame at " << l.x1 << ", " << l.y1;
+        }
+}
+
+TEST(HeaderLayout, LongEchoesKeepToTheirColumns)
+{
+    // An echo of the left column is cut where the right column starts, on
+    // every row: never up to a check box, or under the right column's
+    // captions where that row has none. The right column's echoes end at the
+    // page's edge.
+    RelatorioLayout layout = buildRelatorioLayout();
+    const LaidOutBand lb = longestHeader(layout);
+    const double rightColumn = 135.7 - 5.0;  // where its captions' boxes start
+    double checkLeft = 1e9;
+    for (const QRectF& f : checkBoxFrames(lb))
+        checkLeft = std::min(checkLeft, f.left());
+    int left = 0, right = 0;
+    for (const auto& t : lb.content.texts) {
+        const auto& face = est30::reporting::FontLibrary::instance().face(t.font);
+        const double end = t.x + face.textWidthMm(t.text, t.sizePt);
+        if (!t.text.startsWith(QLatin1String("2147483647 - W")) && !t.text.startsWith(QLatin1String("WWW")))
+            continue;
+        if (std::abs(t.x - 28.8) < 0.01) {
+            ++left;
+            EXPECT_LT(end, rightColumn) << t.text.toStdString();
+            EXPECT_LT(end, checkLeft) << t.text.toStdString();
+        } else if (std::abs(t.x - 165.9) < 0.01) {
+            ++right;
+            EXPECT_LE(end, layout.ppRelatorio->page.printableWidth() + 1e-6) << t.text.toStdString();
+        }
+    }
+    EXPECT_EQ(left, 8);
+    EXPECT_EQ(right, 4);
 }
 
 // --- each lot ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "report/ProducaoBloqueadaReport.h"
 #include "report/ReportAssembly.h"
 #include "report/ReportStatements.h"
+#include "reporting/BandLayout.h"
 #include "reporting/PngDevice.h"
 #include "reporting/ReportRun.h"
 
@@ -36,12 +37,15 @@ QColor at(const QImage& img, double xMm, double yMm)
     return img.pixelColor(int((xMm + kMargin) * px), int((yMm + kMargin) * px));
 }
 
-// Dark pixels inside a 4.8 x 4.5 mm check box's frame.
+// Dark pixels inside the frame a 4.8 x 4.5 mm check box prints (a square
+// centred in its box), clear of the frame's pen.
 int inkInside(const QImage& img, double leftMm, double topMm)
 {
+    const double side = reporting::kCheckBoxScale * 4.5, inset = 0.35;
+    const double l = leftMm + (4.8 - side) / 2, t = topMm + (4.5 - side) / 2;
     int dark = 0;
-    for (double y = topMm + 0.6; y < topMm + 4.5 - 0.6; y += 0.1)
-        for (double x = leftMm + 0.6; x < leftMm + 4.8 - 0.6; x += 0.1)
+    for (double y = t + inset; y < t + side - inset; y += 0.1)
+        for (double x = l + inset; x < l + side - inset; x += 0.1)
             dark += at(img, x, y).lightness() < 128 ? 1 : 0;
     return dark;
 }

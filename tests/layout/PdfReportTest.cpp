@@ -360,6 +360,79 @@ TEST_F(ReportPdf, ACriterionEchoLongerThanTheRowStaysOnThePage)
         EXPECT_LE(w.xMax, edge + 0.5) << w.text.toStdString() << " on page " << w.page;
 }
 
+TEST_F(ReportPdf, ALongHistoryWithALongUserNameReadsOnEveryPage)
+{
+    // Lot 1001 gets 60 history rows by a user whose name takes 29 of the 30
+    // characters a user name may have, and its production order a
+    // description of 100 wide letters: the history runs over two pages.
+    const QString user = QStringLiteral("JOAO.CARLOS.DE.OLIVEIRA.SANTO");
+    QString script = QStringLiteral("UPDATE KRELO_PCP.TABELA_PCP SET DESCRICAO = '%1' WHERE ID_TABELA_PCP = 300;\n")
+                         .arg(QString(100, QLatin1Char('W')));
+    for (int i = 0; i < 60; ++i)
+        script += QStringLiteral("INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                 "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                 "VALUES (%1, 1001, TO_DATE('01/11/2024','DD/MM/YYYY') + %2, '%3', 1, 1);\n")
+                      .arg(200 + i)
+                      .arg(i * 0.01)
+                      .arg(user);
+    plant->runScript(script);
+    const ReportOutput r = report({"--historico", "--empresa", "1", "--ordem-producao", "300"});
+    plant->runScript(QStringLiteral(
+        "DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA BETWEEN 200 AND 259;\n"
+        "UPDATE KRELO_PCP.TABELA_PCP SET DESCRICAO = 'OP Dezembro' WHERE ID_TABELA_PCP = 300;"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const int pages = pdfPageCount(r.pdf);
+    ASSERT_GE(pages, 2);
+
+    // Every page with history rows has the history's headings above them
+    // (indexOf matches whole lines).
+    static const QRegularExpression historyRow(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)? BLOQUEIO .*"));
+    const QString headings = QStringLiteral("Data Operação Operação Usuário Setor Responsável Motivo");
+    int historyRows = 0;
+    for (int p = 1; p <= pages; ++p) {
+        const QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const qsizetype first = lines.indexOf(historyRow);
+        historyRows += lines.filter(historyRow).size();
+        if (first < 0)
+            continue;
+        const qsizetype head = lines.indexOf(QRegularExpression(QRegularExpression::escape(headings) + ".*"));
+        EXPECT_GE(head, 0) << "page " << p << " has history rows without their headings";
+        EXPECT_LT(head, first) << "page " << p;
+    }
+    EXPECT_EQ(historyRows, 61);  // and the lot's earlier one
+
+    // The user's name in its column, whole on two lines, in a size that reads:
+    // as high as the dates beside it, not a condensed sliver.
+    using est30::reporting::mmToPt;
+    const double userLeft = mmToPt(6.35 + 45.5), userRight = mmToPt(6.35 + 65.9);
+    double dateHeight = 0;
+    QString printed;
+    int userWords = 0;
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf)) {
+        if (w.page == 1 && w.text == QLatin1String("BLOQUEIO"))
+            dateHeight = std::max(dateHeight, w.yMax - w.yMin);
+        if (w.page != 1 || w.xMin < userLeft - 0.5 || w.xMax > userRight || !w.text.contains(QLatin1Char('.')))
+            continue;
+        ++userWords;
+        if (userWords <= 2)
+            printed += w.text;
+        EXPECT_GE(w.yMax - w.yMin, 0.8 * dateHeight) << w.text.toStdString();
+    }
+    ASSERT_GT(dateHeight, 0);
+    EXPECT_EQ(printed, user);
+    EXPECT_GE(userWords, 2);
+
+    // The production order's echo stops where the header's right column starts.
+    const double rightColumn = mmToPt(6.35 + 130.7);
+    int echo = 0;
+    for (const est30::reporting::testing::Word& w : est30::reporting::testing::pdfWords(r.pdf))
+        if (w.text.startsWith(QLatin1String("WWWW"))) {
+            ++echo;
+            EXPECT_LT(w.xMax, rightColumn) << "page " << w.page;
+        }
+    EXPECT_EQ(echo, pages);
+}
+
 TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
 {
     // Lots on one line, each with a production date of its own (so a

@@ -5,7 +5,9 @@
 #include "reporting/ReportRun.h"
 #include "reporting/Units.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace est30::reporting;
 using namespace est30::reporting::testing;
@@ -309,6 +311,72 @@ TEST(SubReport, ShownOnlyForLotsWithHistoryBelowTheTallerMemo) {
 TEST(SubReport, HiddenSubReportLeavesNoTrace) {
     LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(30), std::make_shared<GeneratedHistory>(0));
     EXPECT_FALSE(textsOf(produce(*lr.report)).contains("Data Operação"));
+}
+
+TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
+    // A lot whose 60 history rows of 5 mm run over a page break, after 0 to
+    // 53 rows of 5 mm: wherever the break falls (before the title, between
+    // the title and the first row, among the rows), every page with history
+    // rows has the title above them, once, and no page ends with the title.
+    for (int before = 0; before <= 53; ++before) {
+        SCOPED_TRACE(::testing::Message() << before << " rows before the lot");
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 0; i < before; ++i)
+            data.push_back({txt(QString("row %1").arg(i))});
+        data.push_back({txt("lot")});
+        data.push_back({txt("after")});
+        auto r = simpleReport(rows({"NAME"}, data), "NAME");
+        r->detail.dynamicHeight = true;
+        auto child = std::make_shared<ReportDefinition>();
+        child->repeatTitle = true;
+        std::vector<std::vector<est30::db::Value>> history;
+        for (int i = 1; i <= 60; ++i)
+            history.push_back({txt(QString("h%1").arg(i))});
+        child->pipeline = rows({"OP"}, history);
+        child->title.height = 4;
+        child->title.label("HEAD", 10, 0, 40, 4);
+        child->detail.height = 5;
+        child->detail.field("OP", 10, 0, 40, 5);
+        ReportItem& sub = r->detail.add(ItemKind::SubReport, "sub", 0, 5, 150, 1);
+        sub.subReport = child;
+        r->detail.beforePrint = [&] { sub.visible = r->value("NAME").asText() == "lot"; };
+        const auto pages = produce(*r);
+        const double bodyBottom = r->page.heightMm - r->page.marginBottom - r->pageFooter.height;
+        QStringList body;
+        std::map<int, std::vector<PlacedText>> byPage;
+        for (const auto& t : allTexts(pages)) {
+            if (t.text == "HEADER" || t.text == "Pag." || t.text == QString::number(t.page))
+                continue;
+            EXPECT_LT(t.baseline, bodyBottom) << t.text.toStdString() << " on page " << t.page;
+            byPage[t.page].push_back(t);
+            if (t.text != "HEAD")
+                body << t.text;
+        }
+        QStringList expected;
+        for (int i = 0; i < before; ++i)
+            expected << QString("row %1").arg(i);
+        expected << "lot";
+        for (int i = 1; i <= 60; ++i)
+            expected << QString("h%1").arg(i);
+        expected << "after";
+        EXPECT_EQ(body.join(' ').toStdString(), expected.join(' ').toStdString());
+        for (auto& [page, texts] : byPage) {
+            std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.baseline < b.baseline; });
+            int heads = 0;
+            bool headed = false;
+            for (const PlacedText& t : texts) {
+                heads += t.text == "HEAD";
+                headed = headed || t.text == "HEAD";
+                if (t.text.startsWith('h')) {
+                    EXPECT_TRUE(headed) << t.text.toStdString() << " on page " << page << " has no title above it";
+                }
+            }
+            EXPECT_LE(heads, 1) << "page " << page;
+            EXPECT_NE(texts.back().text, "HEAD") << "page " << page << " ends with the title";
+        }
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(BeforePrint, HandlersSetCaptionsPerRowAndPerReport) {

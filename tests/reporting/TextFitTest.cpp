@@ -7,6 +7,7 @@
 
 #include "reporting/FontLibrary.h"
 #include "reporting/ReportRun.h"
+#include "reporting/TextFit.h"
 #include "reporting/Units.h"
 
 #include <functional>
@@ -224,6 +225,88 @@ TEST(TextFit, BoxesThatOverlapKeepATooLongTextInItsOwnBox) {
     EXPECT_EQ(runs[4].text, "Data Desbloqueio Ampliada");
     EXPECT_GE(runs[4].left, 80 - 1e-9);
     EXPECT_LE(runs[4].right, 90 + 1e-9);
+}
+
+struct WrapCase {
+    const char* name;
+    const char* user;
+    int lines;  // lines the name takes
+    bool condensed;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+class WrappedCode : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrappedCode, ReadsWholeAndNeverInASizeTooSmallToRead) {
+    // A user name (30 characters may be) in a 6 pt column of 20 mm, the next
+    // column at 32 mm, and a second row below.
+    const WrapCase& c = GetParam();
+    ReportDefinition r;
+    r.page = PageSetup::a4Portrait();
+    r.pipeline = rows({"USER", "NEXT"}, {{txt(c.user), txt("n")}, {txt("second"), txt("n")}});
+    r.detail.height = 3.2;
+    r.detail.dynamicHeight = true;
+    r.detail.field("USER", 10, 0, 20, 3.2, {"Arial", 6}).overflow = Overflow::Wrap;
+    r.detail.field("NEXT", 32, 0, 20, 3.2, {"Arial", 6});
+    std::vector<TextRun> runs;
+    ReportRun run(r, [&](PagePtr p) {
+        for (const TextRun& t : p->content.texts)
+            runs.push_back(t);
+    });
+    run.runToEnd();
+    QString printed;
+    std::vector<const TextRun*> name;
+    const TextRun* second = nullptr;
+    for (const TextRun& t : runs) {
+        const double left = t.x - kMargin;
+        if (left < 31) {
+            if (t.text == "second")
+                second = &t;
+            else
+                name.push_back(&t);
+        }
+    }
+    for (const TextRun* t : name) {
+        printed += t->text;
+        const double left = t->x - kMargin, right = left + arial().textWidthMm(t->text, t->sizePt);
+        EXPECT_GE(left, 10 - 1e-6) << t->text.toStdString();
+        EXPECT_LE(right, 32 - columnSpace(6) + 1e-6) << t->text.toStdString();
+        EXPECT_GE(t->sizePt, 6 * kWrapMinScale - 1e-6) << t->text.toStdString();
+        EXPECT_LE(t->sizePt, 6.0f);
+    }
+    EXPECT_EQ(printed.toStdString(), c.user);
+    ASSERT_EQ(static_cast<int>(name.size()), c.lines);
+    EXPECT_EQ(name.front()->sizePt < 6.0f, c.condensed);
+    const double lh = arial().lineHeightMm(6);
+    for (size_t i = 1; i < name.size(); ++i) {
+        EXPECT_EQ(name[i]->sizePt, 6.0f);
+        EXPECT_NEAR(name[i]->baseline - name[i - 1]->baseline, lh, 1e-6);
+    }
+    // The next row starts below the name's last line.
+    ASSERT_TRUE(second);
+    EXPECT_GE(second->baseline - name.back()->baseline, lh - 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserNames, WrappedCode,
+    ::testing::Values(WrapCase{"Fits", "KRELO", 1, false},
+                      WrapCase{"SlightlyCondensed", "JOAO.CARLOS.OLIVEIRA", 1, true},
+                      WrapCase{"TwoLines", "JOAO.CARLOS.DE.OLIVEIRA.SANTO", 2, false},
+                      WrapCase{"ThirtyWideLetters", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 3, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFit, AGrowingTextStopsAtItsLimit) {
+    // Free space beside it, but a limit at 40 mm: a description is cut there.
+    const auto runs = layOut(
+        [](Band& b) {
+            b.field("T", 10, 0, 20, 3.2, {"Arial", 8}).maxRight = 40;
+            b.field("NEXT", 10, 5, 20, 3.2, {"Arial", 8});
+        },
+        {"T", "NEXT"}, {Value::text(kLong.repeated(3)), Value::text("n")});
+    EXPECT_TRUE(kLong.repeated(3).startsWith(runs[0].text));
+    EXPECT_LE(runs[0].right, 40 - columnSpace(8) + 1e-6);
+    EXPECT_GT(runs[0].right, 37);
 }
 
 TEST(TextFit, ACutNeverSplitsACharacter) {
