@@ -1,8 +1,11 @@
 // The report run from the two buttons: the date-range warnings, the empty
 // result, the preview and printer paths, the guard's exit check before the
-// run, and a long statement cancelled from its progress box.
+// run, a long statement cancelled from its progress box, and no lock left on
+// the database once the preview or the print is over.
 #include "WindowFixture.h"
+#include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "report/window/DateBox.h"
 #include "report/window/RunProgress.h"
@@ -370,7 +373,8 @@ TEST_F(ReportWindowRun, CancellingTheProgressBoxEndsTheRunQuietly)
         if (!c.cancel && !lots->runs.empty()) {
             EXPECT_EQ(lots->runs[0].size(), 20002) << c.name;
         }
-        EXPECT_EQ(window->Q_Relatorio().Active(), !c.cancel) << c.name;
+        // Closed after the run in every case (a cancelled one at once).
+        EXPECT_FALSE(window->Q_Relatorio().Active()) << c.name;
         EXPECT_TRUE(window->findChildren<QProgressDialog*>().isEmpty()) << c.name;
         EXPECT_FALSE(window->botaoClicado()) << c.name;
     }
@@ -385,6 +389,53 @@ TEST_F(ReportWindowRun, AShortRunShowsNoProgressBox)
     visualiza();
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(lots->runs.size(), 1u);
+}
+
+// The user closed the preview at its first page, or printed the first page
+// alone: most of the lots were never read. Another session of the plant's
+// database (another station, a support engineer's est30 sql) then writes:
+// the window's statement, stopped half-way, must hold no read lock on it.
+TEST_F(ReportWindowRun, APreviewClosedHalfWayKeepsNoLockOnTheDatabase)
+{
+    addLots(plant, 600);
+    QTemporaryDir dir;
+    struct FirstPagePreviewer : forms::ReportPreviewer {
+        void Execute(QObject*) override { ++runs; }
+        int runs = 0;
+    };
+    auto firstPage = std::make_shared<FirstPagePreviewer>();
+    forms::ReportPreviewer::install(firstPage);
+    const struct {
+        const char* name;
+        bool print;
+    } cases[] = {{"the preview", false}, {"a print of the first page", true}};
+    for (const auto& c : cases) {
+        int printed = 0;
+        window->setImpressora([&](reporting::ReportDefinition& report) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("first-page.pdf")));
+            reporting::setUpPrinter(printer, report);
+            printed = reporting::printReport(report, printer, 1, 1);
+        });
+        if (c.print)
+            imprime();
+        else
+            visualiza();
+        EXPECT_EQ(c.print ? printed : firstPage->runs, 1) << c.name;
+        db::ConnectOptions other;
+        other.user = QStringLiteral("KRELO");
+        other.busyTimeoutMs = 0;
+        auto station = db::Session::defaultSession().openConnection("sqlite:" + plant.path(), other);
+        QString failure;
+        try {
+            station->execute({QStringLiteral("UPDATE KRELO_PCP.LOTE_ENTRADA SET PESO = PESO WHERE ID_LOTE_ENTRADA = 1001"), {}});
+        } catch (const db::DbError& e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(failure, QString()) << c.name;
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 }  // namespace

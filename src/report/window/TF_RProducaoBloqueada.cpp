@@ -324,6 +324,19 @@ void TF_RProducaoBloqueada::B_VisualizaClick(QObject* Sender)
         relatorio_ = std::make_unique<ProducaoBloqueadaReport>(*qRelatorio_, &database);
     relatorio_->setHeader(headerSnapshot());
     reporting::ReportDefinition& report = relatorio_->ppRelatorio();
+    // Once the preview is closed or the print is over nothing reads the rows
+    // again (the next run opens the statement anew). Left half-way, the
+    // embedded database's statement would keep its read lock for as long as
+    // the window lives, and other sessions' writes would fail as busy.
+    struct CloseAfter {
+        db::Query& relatorio;
+        db::Query& historico;
+        ~CloseAfter()
+        {
+            relatorio.Close();
+            historico.Close();
+        }
+    } closeAfter{*qRelatorio_, relatorio_->qHistoricoBloqueio()};
     if (Sender == B_Visualiza) {
         // The report belongs to the window; the object only lends it.
         forms::ReportObject object(std::shared_ptr<reporting::ReportDefinition>(std::shared_ptr<void>(), &report));
