@@ -143,6 +143,12 @@ void TF_Erro::traduzirErroComum(const QString& message)
         // itself): the user reads the raw text instead.
         shown = message;
     }
+    // Qt's word wrap tries every boundary again on a run longer than the
+    // line: a 1 MB run held the host for a minute. Such a text breaks
+    // anywhere (its blanks too), which lays it out at once. The memo is
+    // emptied first: a new mode lays out again what the memo holds.
+    Memo1->clear();
+    Memo1->setWordWrapMode(hasLongRun(shown) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setPlainText(shown);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
