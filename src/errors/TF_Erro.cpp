@@ -53,6 +53,9 @@ TF_Erro::TF_Erro(QWidget* parent)
     Memo1->setGeometry(159, 71, 305, 90);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
+    // Lines always wrap: a horizontal bar would have nothing to scroll, yet
+    // Qt showed one under every message of two lines or more.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette memoPal = Memo1->palette();
     memoPal.setColor(QPalette::Text, QColor(0, 0, 128));
     memoPal.setColor(QPalette::Base, Qt::white);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -86,7 +87,7 @@ TEST_F(TranslateTest, UntranslatableFailureShowsTheRawText)
     EXPECT_EQ(window.Memo1->toPlainText(), "ORA-03113: end-of-file on communication channel");
 }
 
-TEST_F(TranslateTest, HugeAndMarkedUpMessagesShowWholeAsPlainText)
+TEST_F(TranslateTest, HugeAndMarkedUpMessagesShowWholeAsPlainTextAndWrap)
 {
     const QString blob = QString(256 * 1024, QLatin1Char('A'));  // a dump: one run, no blank
     const QString words = QStringLiteral("falha ").repeated(40000).trimmed();
@@ -103,14 +104,17 @@ TEST_F(TranslateTest, HugeAndMarkedUpMessagesShowWholeAsPlainText)
     };
     for (const auto& c : cases) {
         QImage picture;
+        bool horizontalBar = true;
         onShow = [&](QDialog& d) {
             d.show();
             picture = d.grab().toImage();  // laid out and painted as the user sees it
+            horizontalBar = window.Memo1->horizontalScrollBar()->isVisible();
             d.hide();
             return int(QDialog::Accepted);
         };
         window.Translate(nullptr, failure(c.raw));
         EXPECT_FALSE(picture.isNull()) << c.name;
+        EXPECT_FALSE(horizontalBar) << c.name << ": the lines wrap, nothing to scroll sideways";
         EXPECT_EQ(window.Memo1->toPlainText(), c.shown) << c.name;
         EXPECT_EQ(window.Memo1->wordWrapMode() == QTextOption::WrapAnywhere, c.anywhere) << c.name;
         EXPECT_EQ(window.sMensagemTecnica, c.raw) << c.name;
