@@ -45,6 +45,19 @@ QString withCrLf(const QString& text)
     return out;
 }
 
+bool hasLongRun(const QString& text, qsizetype limit)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString technicalReport(const QString& shown, const QString& technical)
 {
     // CR LF throughout: the memo's own lines and the raw text's too.

@@ -21,4 +21,9 @@ inline const QString kMensagemErroSql = QStringLiteral("select krelo.pkg_erro.me
 QString technicalReport(const QString& shown, const QString& technical);
 QString withCrLf(const QString& text);
 
+// True when the text holds a run of more than `limit` characters without a
+// blank or a line break (a dump, a quoted blob): Qt's word wrap takes time
+// that grows with the square of such a run.
+bool hasLongRun(const QString& text, qsizetype limit = 1000);
+
 }  // namespace est30::errors

@@ -53,6 +53,9 @@ TF_Erro::TF_Erro(QWidget* parent)
     Memo1->setGeometry(159, 71, 305, 90);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
+    // Lines always wrap: a horizontal bar would have nothing to scroll, yet
+    // Qt showed one under every message of two lines or more.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette memoPal = Memo1->palette();
     memoPal.setColor(QPalette::Text, QColor(0, 0, 128));
     memoPal.setColor(QPalette::Base, Qt::white);
@@ -143,6 +146,12 @@ void TF_Erro::traduzirErroComum(const QString& message)
         // itself): the user reads the raw text instead.
         shown = message;
     }
+    // Qt's word wrap tries every boundary again on a run longer than the
+    // line: a 1 MB run held the host for a minute. Such a text breaks
+    // anywhere (its blanks too), which lays it out at once. The memo is
+    // emptied first: a new mode lays out again what the memo holds.
+    Memo1->clear();
+    Memo1->setWordWrapMode(hasLongRun(shown) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setPlainText(shown);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

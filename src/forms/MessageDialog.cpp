@@ -71,7 +71,11 @@ MsgButton runMessageBox(const MessageRequest& r)
         qWarning("%s: %s", qPrintable(r.caption), qPrintable(r.text));
         return r.defaultButton;
     }
-    QMessageBox box(iconOf(r.type), r.caption, r.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(r.type), r.caption, QString(), QMessageBox::NoButton, QApplication::activeWindow());
+    // The module's messages carry no markup; a failure's text may quote
+    // anything (a server's message, a file name), and shows as written.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(r.text);
     std::map<QAbstractButton*, MsgButton> pressed;
     QPushButton* escape = nullptr;
     for (size_t i = 0; i < r.buttons.size(); ++i) {

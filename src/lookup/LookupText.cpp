@@ -55,6 +55,8 @@ void MontarConsulta(QStringList& lines, const QString& inner, const Frame& frame
 QString Predicado(const QString& operador, const QString& valor)
 {
     QString w = trimControl(valor);
+    // A pasted NUL would end the statement's text inside the literal.
+    w.remove(QChar(u'\0'));
     w.replace(QLatin1String("'"), QLatin1String("''"));
     if (operador == QLatin1String("Contendo"))
         return QStringLiteral("LIKE '%") + w + QStringLiteral("%' ");

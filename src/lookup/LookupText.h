@@ -31,8 +31,9 @@ int marcador(const QStringList& lines, const QString& marker);
 // Clears lines and frames the inner query; the order-field line is added only
 // when orderField is not empty (the dialogs that have none pass it empty).
 void MontarConsulta(QStringList& lines, const QString& inner, const Frame& frame, const QString& orderField = {});
-// The predicate of one of the nine operators; the value is trimmed and its
-// single quotes doubled, so typed text never leaves its string literal.
+// The predicate of one of the nine operators; the value is trimmed, loses
+// any NUL and has its single quotes doubled, so typed or pasted text never
+// leaves its string literal.
 QString Predicado(const QString& operador, const QString& valor);
 // Replaces the search line between the WHERE and ORDER BY markers.
 void AplicarPesquisa(QStringList& lines, const QString& coluna, CaseMode modo, const QString& operador, const QString& valor);

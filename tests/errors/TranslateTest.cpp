@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -84,6 +85,40 @@ TEST_F(TranslateTest, UntranslatableFailureShowsTheRawText)
     EXPECT_NO_THROW(window.Translate(nullptr, failure("ORA-03113: end-of-file on communication channel")));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(window.Memo1->toPlainText(), "ORA-03113: end-of-file on communication channel");
+}
+
+TEST_F(TranslateTest, HugeAndMarkedUpMessagesShowWholeAsPlainTextAndWrap)
+{
+    const QString blob = QString(256 * 1024, QLatin1Char('A'));  // a dump: one run, no blank
+    const QString words = QStringLiteral("falha ").repeated(40000).trimmed();
+    const struct {
+        const char* name;
+        QString raw;
+        QString shown;
+        bool anywhere;  // broken anywhere, not at word boundaries
+    } cases[] = {
+        {"a 256 KB run", "ORA-20001: " + blob, blob, true},
+        {"240 KB of words", "ORA-20001: " + words, words, false},
+        {"markup", "ORA-20001: <b>Lote</b> <a href=\"x\">bloqueado</a>",
+         "<b>Lote</b> <a href=\"x\">bloqueado</a>", false},
+    };
+    for (const auto& c : cases) {
+        QImage picture;
+        bool horizontalBar = true;
+        onShow = [&](QDialog& d) {
+            d.show();
+            picture = d.grab().toImage();  // laid out and painted as the user sees it
+            horizontalBar = window.Memo1->horizontalScrollBar()->isVisible();
+            d.hide();
+            return int(QDialog::Accepted);
+        };
+        window.Translate(nullptr, failure(c.raw));
+        EXPECT_FALSE(picture.isNull()) << c.name;
+        EXPECT_FALSE(horizontalBar) << c.name << ": the lines wrap, nothing to scroll sideways";
+        EXPECT_EQ(window.Memo1->toPlainText(), c.shown) << c.name;
+        EXPECT_EQ(window.Memo1->wordWrapMode() == QTextOption::WrapAnywhere, c.anywhere) << c.name;
+        EXPECT_EQ(window.sMensagemTecnica, c.raw) << c.name;
+    }
 }
 
 TEST_F(TranslateTest, EnterInTheMessageAndTheOkButtonCloseTheWindow)

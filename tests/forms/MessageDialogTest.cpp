@@ -4,6 +4,7 @@
 #include "forms/ScriptedMessages.h"
 #include "i18n/LanguageDispatcher.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -110,6 +111,30 @@ TEST(MessageDialog, TheRealBoxShowsTheTranslatedButtonsAndReportsThePressedOne)
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&No", QString::fromUtf8("&Sí")}));
     dispatcher.SetActiveLanguage(1);
+}
+
+TEST(MessageDialog, AFailureTextShowsAsWrittenNotAsMarkup)
+{
+    est30::testing::qtApp();
+    // A server's message or a file name may hold what looks like markup.
+    const QString text = QStringLiteral("ORA-20001: <A DEFINIR> não aceita <b>bloqueio</b>");
+    QString shown;
+    bool asWritten = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            const QImage drawn = label->grab().toImage();
+            label->setTextFormat(Qt::PlainText);
+            asWritten = label->grab().toImage() == drawn;
+        }
+        box->buttons().front()->click();
+    });
+    MessageDialog::error(text);
+    EXPECT_EQ(shown, text);
+    EXPECT_TRUE(asWritten);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "lookup/QueryTableModel.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -82,6 +83,44 @@ TEST_F(PesquisaGlobal5, EnterInTheSearchBoxSearchesAndOneRowConfirms)
             EXPECT_EQ(stayedInBox, !c.codes.isEmpty()) << c.name;
         }
     }
+}
+
+TEST_F(PesquisaGlobal5, PastedTextOfAnyKindIsSearchedForAsItStands)
+{
+    QStringList reported;
+    auto previous = forms::setExceptionHook([&](std::exception_ptr e) { reported << forms::exceptionText(e); });
+    const QString nul(QChar(0));
+    const struct {
+        const char* name;
+        QString pasted;
+        QStringList codes;
+    } cases[] = {
+        {"a NUL inside", "fr" + nul + "ia", {"7", "8"}},
+        {"parameter syntax", ":CHAVE", {}},
+        {"a quote that would close the literal", "' OR '1'='1", {}},
+        {"a comment and concatenation", "a'||'--", {}},
+        {"right-to-left and combining marks", QString::fromUtf8("\u202Efri\u0301a"), {}},
+        {"half a surrogate pair", "fria" + QString(QChar(0xD83D)), {}},
+        {"100,000 characters", QString(100000, QLatin1Char('x')), {}},
+    };
+    for (const auto& c : cases) {
+        reported.clear();
+        bool open_ = false;
+        QStringList shown;
+        open([&] {
+            dlg.Word_Search->clear();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(dlg.Word_Search, Qt::Key_V, Qt::ControlModifier);
+            press(dlg, Qt::Key_Return);
+            open_ = dlg.isVisible();
+            shown = column(0);
+            press(dlg, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(open_) << c.name;
+        EXPECT_EQ(shown, c.codes) << c.name;
+        EXPECT_TRUE(reported.isEmpty()) << c.name << ": " << reported.join('\n').toStdString();
+    }
+    forms::setExceptionHook(previous);
 }
 
 TEST_F(PesquisaGlobal5, OpensUnfilteredWithContendoOnTheSecondColumnAndTheSearchBoxFocused)

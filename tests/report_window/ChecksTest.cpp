@@ -4,7 +4,11 @@
 #include "db/Query.h"
 #include "report/CriterionStatements.h"
 
+#include <QHelpEvent>
 #include <QRadioButton>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 using namespace est30;
 using namespace est30::report_window_test;
@@ -76,6 +80,46 @@ TEST_F(ReportWindowChecks, LeavingABoxChecksTheTypedCode)
             EXPECT_EQ(messages.shown().front().type, forms::MsgType::Warning);
         }
     }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+// True when the label draws its text as written, markup and all.
+bool drawnAsPlainText(QLabel* label)
+{
+    const QImage shown = label->grab().toImage();
+    const Qt::TextFormat format = label->textFormat();
+    label->setTextFormat(Qt::PlainText);
+    const QImage plain = label->grab().toImage();
+    label->setTextFormat(format);
+    return shown == plain;
+}
+
+TEST_F(ReportWindowChecks, DescriptionsThatLookLikeMarkupShowAsWritten)
+{
+    const QString longOne = QString::fromUtf8("<EM ANÁLISE> aguardando laudo do laboratório central da planta");
+    plant.runScript(QString::fromUtf8(
+        "INSERT INTO KRELO_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (901, 901, '<A DEFINIR>', 1);"
+        "INSERT INTO KRELO_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (902, 902, '<b>Qualidade</b>', 1);"
+        "INSERT INTO KRELO_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (903, 903, '") +
+        longOne + "', 1)");
+    QLabel* label = txt("SetorResponsavel");
+    for (const QString& code : {"901", "902", "903"}) {
+        edt("SetorResponsavel")->clear();
+        typeAndLeave(edt("SetorResponsavel"), code);
+        const QString description = label->text();
+        EXPECT_TRUE(description.startsWith('<')) << description.toStdString();
+        EXPECT_TRUE(drawnAsPlainText(label)) << description.toStdString();
+        QHelpEvent hint(QEvent::ToolTip, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(label, &hint);
+        if (description == longOne) {
+            // The hint of a cut description reads as the description, too.
+            ASSERT_TRUE(hint.isAccepted());
+            const QString tip = QToolTip::text();
+            EXPECT_EQ(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip, longOne);
+        }
+    }
+    EXPECT_EQ(label->text(), longOne);
+    EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 

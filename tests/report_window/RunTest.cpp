@@ -141,6 +141,8 @@ TEST_F(ReportWindowRun, ATypedDateThatIsNoDateIsToldAsSuchAndKeptInItsBox)
          "ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique."},
         {"a day the month has not", "01122024", "31022025", "edtDataAbateFim",
          "ATENÇÃO! A Data Abate Final informada não é uma data válida. Por favor verifique."},
+        {"year 0000", "01010000", "31122024", "edtDataAbateIni",
+         "ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique."},
         {"nines", "99999999", "", "edtDataAbateIni",
          "ATENÇÃO! A Data Abate Inicial informada não é uma data válida. Por favor verifique."},
         {"an empty box is still missing", "", "3", "edtDataAbateIni",
@@ -195,6 +197,18 @@ TEST_F(ReportWindowRun, EachRunPreviewsTheLotsOfItsOwnCriteria)
              w.edtDataBloqueioFim->setDate(QDate(2024, 12, 10));
          },
          {"1002"}},
+        {"the widest dates",
+         [](TF_RProducaoBloqueada& w) {
+             for (auto [ck, ini, fim] : {std::tuple{w.ckbDataBloqueio, w.edtDataBloqueioIni, w.edtDataBloqueioFim},
+                                         std::tuple{w.ckbDataProducao, w.edtDataProducaoIni, w.edtDataProducaoFim}}) {
+                 ck->setChecked(true);
+                 ini->setFocus();
+                 QTest::keyClicks(ini, "01010001");
+                 fim->setFocus();
+                 QTest::keyClicks(fim, "31129999");
+             }
+         },
+         {"1001", "1002"}},
     };
     for (const Case& c : cases) {
         report::TF_RProducaoBloqueada fresh(&plant.database());

@@ -4,9 +4,16 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace est30::report {
+
+DescriptionLabel::DescriptionLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
 
 bool DescriptionLabel::fits() const
 {
@@ -20,7 +27,13 @@ bool DescriptionLabel::event(QEvent* event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            // A hint takes what looks like markup as markup: such a text
+            // goes escaped, kept on one line as a plain hint is.
+            const QString t = text();
+            const QString hint = Qt::mightBeRichText(t)
+                                     ? QStringLiteral("<p style='white-space:pre'>") + t.toHtmlEscaped() + QStringLiteral("</p>")
+                                     : t;
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
         }
         return true;
     }

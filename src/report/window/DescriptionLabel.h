@@ -1,7 +1,8 @@
 #pragma once
 // The description beside a code box: fixed width, so a description longer
 // than the label ends in an ellipsis and shows whole as the label's hint.
-// The text itself stays whole (the printed header echoes it).
+// The text itself stays whole (the printed header echoes it). It is the
+// server's text, shown as written: "<A DEFINIR>" is no markup.
 #include <QLabel>
 
 namespace est30::report {
@@ -10,7 +11,7 @@ class DescriptionLabel : public QLabel {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    explicit DescriptionLabel(QWidget* parent = nullptr);
 
     bool fits() const;
 
