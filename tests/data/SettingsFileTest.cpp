@@ -1,6 +1,7 @@
 // The settings file holds passwords: whoever writes it (the data module's
 // missing keys, the demo database's role password), its folder is the
 // owner's alone and the file too, whatever umask the program runs under.
+#include "FileSizeLimit.h"
 #include "data/Settings.h"
 #include "server/RoleSettings.h"
 
@@ -11,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -85,20 +84,15 @@ TEST(SettingsFile, AWriteCutShortSaysSoAndKeepsTheEarlierFile)
         const QByteArray earlier = before.readAll();
         before.close();
 
-        rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = rlim_t(earlier.size() + 16);
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        est30::test::FileSizeLimit limit(rlim_t(earlier.size() + 16));
+        ASSERT_TRUE(limit.isSet());
         QString message;
         try {
             write();
         } catch (const std::exception& e) {
             message = QString::fromStdString(e.what());
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedSignal);
+        limit.lift();
 
         EXPECT_NE(message.indexOf(file), -1) << name << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << name << ": " << message.toStdString();

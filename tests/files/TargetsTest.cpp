@@ -2,6 +2,7 @@
 // atomic file under both) against the targets a user can point it at: what
 // must not be replaced is refused and stays as it was, what may be replaced
 // is replaced whole, and nothing of the run is left beside it.
+#include "FileSizeLimit.h"
 #include "ReportFixtures.h"
 #include "TestDatabase.h"
 
@@ -264,15 +265,10 @@ TEST_P(Targets, AFullDiskLeavesTheEarlierFile)
 {
     // A file-size limit fails the writes as a full disk would (EFBIG).
     put(at("report"), kEarlier);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = 2048;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    est30::test::FileSizeLimit limit(2048);
+    ASSERT_TRUE(limit.isSet());
     const bool wrote = writes(at("report"));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
 
     EXPECT_FALSE(wrote);
     // The system's own reason, not a guess: a user told of an I/O error
@@ -409,12 +405,8 @@ TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
     QTemporaryDir dir;
     const QString target = dir.filePath("relatorio.xlsx");
     put(target, kEarlier);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    est30::test::FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.isSet());
     QString message;
     uint32_t reached = 0;
     try {
@@ -426,8 +418,7 @@ TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
 
     EXPECT_LT(reached, 20000u) << "the run went on to the end";
     EXPECT_TRUE(message.contains(target)) << message.toStdString();

@@ -1,5 +1,6 @@
 #include "PreviewFixture.h"
 
+#include "FileSizeLimit.h"
 #include "controls/SystemBeep.h"
 #include "forms/ExceptionHook.h"
 #include "forms/Screenshot.h"
@@ -30,9 +31,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace est30;
@@ -434,15 +433,10 @@ TEST(PreviewWithoutRoomForItsPages, StopsAtTheLimitWithAMessageAndShowsThePagesM
     showActive(&window);
     ASSERT_TRUE(errors.texts.isEmpty()) << errors.texts.join("\n").toStdString();
 
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = 16 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    est30::test::FileSizeLimit limit(16 * 1024);
+    ASSERT_TRUE(limit.isSet());
     QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
 
     ASSERT_EQ(errors.texts.size(), 1);
     EXPECT_TRUE(errors.texts[0].contains(QDir(tmp.path()).canonicalPath())) << errors.texts[0].toStdString();

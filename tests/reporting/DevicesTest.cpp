@@ -2,6 +2,7 @@
 #include "PdfTools.h"
 #include "ReportFixtures.h"
 
+#include "FileSizeLimit.h"
 #include "files/FileError.h"
 #include "reporting/PageStore.h"
 #include "reporting/PngDevice.h"
@@ -26,9 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace est30::reporting;
 using namespace est30::reporting::testing;
@@ -161,12 +160,8 @@ TEST_F(Devices, AScratchFileThatStopsTakingPagesEndsTheRunAtTheMemoryLimit) {
     for (const Case& c : cases) {
         PageStore store(4, c.folder);
         store.setLimits(4, 12);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved {};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tight = saved;
-        tight.rlim_cur = std::min(c.sizeLimit, saved.rlim_max);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        est30::test::FileSizeLimit limit(c.sizeLimit);
+        ASSERT_TRUE(limit.isSet());
         QString message;
         try {
             for (const PagePtr& p : pages)
@@ -174,8 +169,7 @@ TEST_F(Devices, AScratchFileThatStopsTakingPagesEndsTheRunAtTheMemoryLimit) {
         } catch (const est30::files::FileError& e) {
             message = QString::fromUtf8(e.what());
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        limit.lift();
 
         ASSERT_FALSE(message.isEmpty()) << c.name << ": every page was kept";
         EXPECT_TRUE(message.contains(c.folder)) << c.name << ": " << message.toStdString();

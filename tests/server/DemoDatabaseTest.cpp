@@ -3,6 +3,7 @@
 // lot the report has to show.
 #include "ServerTestDb.h"
 
+#include "FileSizeLimit.h"
 #include "db/DbError.h"
 #include "server/DemoDatabase.h"
 #include "server/RolePassword.h"
@@ -18,9 +19,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,20 +330,15 @@ TEST(ServerDemoBuild, AFullDiskSaysWhichFileAndWhy)
 
     DemoOptions force = smallPlant(1000, 2);
     force.force = true;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = 256 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    est30::test::FileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.isSet());
     QString message;
     try {
         buildDemoDatabase(path, force);
     } catch (const est30::db::DbError& e) {
         message = e.message();
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
 
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
