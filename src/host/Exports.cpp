@@ -5,6 +5,7 @@
 #include "host/ModuleApplication.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,22 @@ void refuseWithoutWidgets(const char* entry)
                  entry);
 }
 
+// Widgets live on the application's thread and nowhere else: built, shown
+// or deleted from another one they take the host down sooner or later.
+bool onApplicationThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void refuseOffThread(const char* entry)
+{
+    std::fprintf(stderr,
+                 "est30: %s refused: called from a thread other than the one of the host's Qt application; "
+                 "the module's windows live on that thread.\n",
+                 entry);
+}
+
 ModuleApplication* module()
 {
     if (!QCoreApplication::instance()) {
@@ -56,6 +73,10 @@ void guardedExport(const char* entry, bool needsWindows, F&& f) noexcept
         refuseWithoutWidgets(entry);
         return;
     }
+    if (!onApplicationThread()) {
+        refuseOffThread(entry);
+        return;
+    }
     try {
         try {
             f();
@@ -75,9 +96,9 @@ void guardedExport(const char* entry, bool needsWindows, F&& f) noexcept
 
 __attribute__((constructor)) void est30Load()
 {
-    // Start-up inside the load only when the host already runs Qt widgets;
-    // otherwise the first export does it.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    // Start-up inside the load only when the host already runs Qt widgets
+    // and loads the module on their thread; otherwise the first export does it.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && onApplicationThread())
         guardedExport("start-up", true, [] { module(); });
 }
 

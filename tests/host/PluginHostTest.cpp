@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <thread>
 
 using namespace est30;
 namespace t = est30::testing;
@@ -211,3 +214,45 @@ TEST(KreloHost, LoadsTheModuleItsPluginOptionNames)
 }
 
 }  // namespace
+
+
+// A host that calls the module from a worker thread of its own: the module's
+// windows would be built and deleted off the application's thread, and the
+// host crashed soon after. Each entry refuses and changes nothing; the same
+// calls from the application's thread then work as usual.
+TEST_F(PluginHostTest, CallsFromAnotherThreadAreRefusedAndChangeNothing)
+{
+    for (const char* name : {"est30_state", "est30_reportWindows", "est30_sharedWindows"})
+        qApp->setProperty(name, QVariant());  // nothing left of an earlier test's module
+    std::optional<Plugin> plugin;
+    std::thread([&] { plugin.emplace(); }).join();  // loaded off the thread: no start-up inside the load
+    ASSERT_TRUE(plugin->loaded()) << dlerror();
+    EXPECT_EQ(published("est30_sharedWindows"), "");
+
+    const struct {
+        const char* entry;
+        std::function<void()> call;
+    } calls[] = {
+        {"DBSync", [&] { plugin->dbSync(0, handle(), 0); }},
+        {"Ex_F_RProducaoBloqueada modeless", [&] { plugin->report(0, 0); }},
+        {"Ex_F_RProducaoBloqueada modal", [&] { plugin->report(0, 1); }},
+        {"LibExit", [&] { plugin->libExit(); }},
+    };
+    for (const auto& c : calls) {
+        std::thread(c.call).join();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(published("est30_state"), "") << c.entry;
+        EXPECT_EQ(published("est30_reportWindows"), "") << c.entry;
+        EXPECT_EQ(reportWindowsOnScreen(), 0) << c.entry;
+    }
+
+    plugin->dbSync(0, handle(), 0);
+    EXPECT_EQ(published("est30_state"), "Synchronised");
+    EXPECT_EQ(published("est30_sharedWindows"), "5");
+    plugin->report(0, 0);
+    EXPECT_EQ(reportWindowsOnScreen(), 1);
+    std::thread([&] { plugin->libExit(); }).join();
+    EXPECT_EQ(published("est30_state"), "Synchronised") << "LibExit off the thread";
+    plugin->libExit();
+    EXPECT_EQ(published("est30_state"), "Finalised");
+}
