@@ -2,9 +2,12 @@
 // screen: every row reachable with the keys whatever column is hidden,
 // Ctrl+End and the scroll bar going to the last record, columns as wide as
 // what they hold on one line, numbers in the user's format, the 41-pixel
-// tick column. Each dialog is also saved as a picture to look at.
+// tick column, no lock left on the database once closed. Each dialog is
+// also saved as a picture to look at.
 #include "LookupTestSupport.h"
+#include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "forms/DbGrid.h"
 #include "forms/Screenshot.h"
 #include "forms/ScriptedMessages.h"
@@ -370,6 +373,71 @@ TEST_F(ManyRooms, TheTickColumnIs41PixelsInBothWidthModes)
             },
             [&] { return dlg.Open(); });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another station writes the plant's database: empty when it could.
+QString writeFromAnotherSession(const QString& path)
+{
+    db::ConnectOptions other;
+    other.user = QStringLiteral("TESTE");
+    other.busyTimeoutMs = 0;
+    try {
+        auto station = db::Session::defaultSession().openConnection("sqlite:" + path, other);
+        station->execute({QStringLiteral("UPDATE KRELO_MAT.CAMARA SET NUMERO_CAMARA = NUMERO_CAMARA WHERE ID_CAMARA = 1"), {}});
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The shared dialogs live until the module goes. Closed (cancelled or
+// confirmed) over a result read only in part, none keeps the database's
+// read lock that would make every other session's write fail as busy.
+TEST_F(ManyRooms, AClosedLookupKeepsNoLockOnTheDatabase)
+{
+    fill(3000);
+    TF_PesquisaGlobal first;
+    TF_PesquisaGlobal2 second;
+    TF_PesquisaGlobal5 fifth;
+    TF_PesquisaGlobal5Report report;
+    const struct {
+        const char* name;
+        QWidget* dialog;
+        std::function<void()> open;
+    } cases[] = {
+        {"TF_PesquisaGlobal", &first,
+         [&] {
+             first.statement().setSQL({kPlainInner});
+             first.WordSearch = false;
+             first.Open();
+         }},
+        {"TF_PesquisaGlobal2", &second, [&] { second.Open(kPlainInner, 1, 2, 3, pgWordSearch); }},
+        {"TF_PesquisaGlobal5", &fifth, [&] { fifth.Open(kRowidInner, 1, 2, 3, pgWordSearch, {}); }},
+        {"TF_PesquisaGlobal5Report", &report,
+         [&] {
+             report.parametrosPesquisa.Sql = kPlainInner;
+             report.parametrosPesquisa.utilizaMultiplasSelecao = true;
+             report.Open();
+         }},
+    };
+    for (const auto& c : cases)
+        for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+            auto* grid = c.dialog->findChild<forms::DbGrid*>();
+            ASSERT_NE(grid, nullptr) << c.name;
+            whileOpen(
+                *c.dialog,
+                [&] {
+                    grid->setFocus();
+                    key(grid, Qt::Key_PageDown);
+                    key(grid, close);
+                },
+                c.open);
+            EXPECT_EQ(writeFromAnotherSession(db.path()), QString()) << c.name << (close == Qt::Key_Escape ? " cancelled" : " confirmed");
+        }
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ void OdbcConnection::close()
         // A statement running on another thread: freed under the driver it
         // would crash, and the driver would keep this thread waiting until it
         // ends. It is cancelled, and fails as not connected.
-        if (running_) {
-            SQLCancel(running_);
-            idle_.wait(lock, [this] { return running_ == nullptr; });
+        if (!running_.empty()) {
+            cancelRunning();
+            idle_.wait(lock, [this] { return running_.empty(); });
         }
         statements.swap(statements_);
     }
@@ -132,8 +132,15 @@ void OdbcConnection::close()
 void OdbcConnection::interrupt()
 {
     const std::lock_guard lock(mutex_);
-    if (running_)
-        SQLCancel(running_);
+    cancelRunning();
+}
+
+void OdbcConnection::cancelRunning()
+{
+    // A statement execute() has already let go of is freed, or about to be.
+    for (SQLHSTMT s : running_)
+        if (statements_.count(s))
+            SQLCancel(s);
 }
 
 bool OdbcConnection::holdsStatement(SQLHSTMT stmt) const
@@ -174,20 +181,21 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
             throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
         statements_.insert(stmt);
-        running_ = stmt;
+        running_.insert(stmt);
     }
     // Until its first rows are read: close() waits for this.
     struct Ran {
         OdbcConnection* self;
+        SQLHSTMT stmt;
         ~Ran()
         {
             {
                 const std::lock_guard lock(self->mutex_);
-                self->running_ = nullptr;
+                self->running_.erase(stmt);
             }
             self->idle_.notify_all();
         }
-    } ran{this};
+    } ran{this, stmt};
     // The text goes to the server as written: no ODBC escape rewriting.
     SQLSetStmtAttr(stmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_NOSCAN_ON)), 0);
     try {

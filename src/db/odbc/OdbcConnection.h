@@ -42,6 +42,8 @@ public:
 
 private:
     OdbcConnection(SQLHDBC dbc, bool owned);
+    // Cancels every statement still running; the caller holds mutex_.
+    void cancelRunning();
 
     std::atomic<SQLHDBC> dbc_{nullptr};
     bool owned_ = true;
@@ -52,7 +54,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     std::unordered_set<SQLHSTMT> statements_;
-    SQLHSTMT running_ = nullptr;  // of execute(), up to its first rows
+    // Of execute(), up to their first rows: the host may run a statement of
+    // its own on the connection while the report's runs on another thread.
+    std::unordered_set<SQLHSTMT> running_;
 };
 
 }  // namespace est30::db::odbc
