@@ -1,5 +1,7 @@
 #include "report/CriterionStatements.h"
 
+#include <cmath>
+
 namespace est30::report {
 
 namespace {
@@ -35,10 +37,12 @@ const Texts* find(const QString& stem)
     return nullptr;
 }
 
-// Written from a box's value, never from its text.
+// Written from a box's value, never from its text: its whole digits, also
+// past the range of an integer type (a cast there is undefined and gave
+// another company's number), and no number at all for NaN or infinity.
 QString number(double v)
 {
-    return QString::number(static_cast<long long>(v));
+    return std::isfinite(v) ? QString::number(std::trunc(v) + 0.0, 'f', 0) : QStringLiteral("NULL");
 }
 
 QString fill(QString sql, const CriterionContext& c)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace est30::report;
 
 TEST(CriterionStatements, PlaceholderFollowsTheSecondToLastLetter)
@@ -26,6 +28,24 @@ TEST(CriterionStatements, ValuesAreWrittenAsPlainNumbers)
     c.tipoRelatorio = 1;
     EXPECT_TRUE(checkStatement("MotivoBloqueio", c).contains("M.TIPO = 'D'"));
     EXPECT_TRUE(lookupStatement("Nada", c).isEmpty());
+
+    // Values past a 64-bit integer's range keep their digits; a fraction is cut.
+    const struct {
+        double value;
+        const char* text;
+    } values[] = {
+        {12.9, "12"},
+        {-0.4, "0"},
+        {1e19, "10000000000000000000"},
+        {-1e19, "-10000000000000000000"},
+        {std::nan(""), "NULL"},
+        {HUGE_VAL, "NULL"},
+    };
+    for (const auto& v : values) {
+        c.empresa = v.value;
+        EXPECT_TRUE(lookupStatement("LinhaProducao", c).contains(QStringLiteral("DECODE(%1,0,L.CODIGO_EMPRESA,%1)").arg(v.text)))
+            << v.text << ": " << lookupStatement("LinhaProducao", c).toStdString();
+    }
 }
 
 TEST(CriterionStatements, EveryCheckRunsOnThePlant)
