@@ -32,6 +32,10 @@ mode_t processUmask()
     return 022;
 }
 
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+}  // namespace
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -41,9 +45,15 @@ void syncFolder(const QString& folder)
     }
 }
 
-constexpr char kAccessList[] = "system.posix_acl_access";
-
-}  // namespace
+int syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
 
 void keepPermissionsOf(int fd, const QString& replaced)
 {

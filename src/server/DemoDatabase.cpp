@@ -1,6 +1,7 @@
 #include "server/DemoDatabase.h"
 
 #include "db/DbError.h"
+#include "files/AtomicFile.h"
 #include "files/FileError.h"
 #include "server/DemoLots.h"
 #include "server/DemoPlant.h"
@@ -197,6 +198,13 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         removeDatabaseFiles(partial);
         throw;
     }
+    // Built without syncs: the whole file goes to the disk once, before it
+    // takes the old one's name, so that a power cut cannot leave a torn
+    // database in place of a good one.
+    if (const int error = files::syncFile(partial)) {
+        removeDatabaseFiles(partial);
+        throw db::DbError(QStringLiteral("cannot build %1: %2").arg(named, QString::fromLocal8Bit(std::strerror(error))));
+    }
     try {
         refuseIfInUse(path, named);  // opened while the plant was built
     } catch (...) {
@@ -211,6 +219,7 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         throw db::DbError(QStringLiteral("cannot move the new database to %1: %2")
                               .arg(named, QString::fromLocal8Bit(std::strerror(error))));
     }
+    files::syncFolder(target.absolutePath());
 
     summary.rolePasswordNote = role.note;
     if (opts.notice)

@@ -20,7 +20,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -445,6 +449,49 @@ TEST(ServerDemoBuild, ReportsProgressUpToTheTotal)
         EXPECT_EQ(calls[i].second, calls[0].second);
     }
     EXPECT_EQ(calls.back().first, calls.back().second);
+}
+
+// Pages of the file the kernel still holds unwritten (dirty, or on their way
+// to the disk); -1 where it cannot tell: before Linux 6.5 (no cachestat) or
+// on a file system in memory, which never writes them.
+long long pagesNotOnDisk(const QString& path)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0 || fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC)
+        return -1;
+    struct {
+        uint64_t off, len;
+    } range {0, 0};
+    struct {
+        uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+    } stat {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    constexpr long kCachestat = 451;
+    const long done = ::syscall(kCachestat, fd, &range, &stat, 0);
+    ::close(fd);
+    return done == 0 ? static_cast<long long>(stat.dirty + stat.writeback) : -1;
+}
+
+TEST(ServerDemoBuild, TheNewFileIsOnDiskWhenItTakesItsName)
+{
+    // Built without syncs; a power cut after the rename must not find a
+    // database whose pages never reached the disk, in a new name or in
+    // place of the earlier plant.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    for (const bool replacing : {false, true}) {
+        DemoOptions o = smallPlant(2000, replacing ? 5 : 4);
+        o.force = replacing;
+        buildDemoDatabase(path, o);
+        const long long unwritten = pagesNotOnDisk(path);
+        if (unwritten < 0)
+            GTEST_SKIP() << "the kernel cannot tell which pages are on disk here";
+        EXPECT_EQ(unwritten, 0) << (replacing ? "replacing a plant" : "a new plant");
+    }
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_TRUE(hasKreloSchema(s.db()));
 }
 
 // --- The role password ----------------------------------------------------------
