@@ -9,6 +9,10 @@ namespace est30::files {
 // ".est30-<host>-<pid>-XXXXXX<suffix>", a pattern for mkstemp/mkdtemp.
 QString tempPattern(const QString& folder, const QString& suffix);
 
+// The system's folder for scratch files: $TMPDIR where it names a folder,
+// else /tmp, as the C library's own temporary files do.
+QString temporaryFolder();
+
 // Removes the temporary files and folders in folder left by processes of
 // this host that no longer run. Never fails.
 void removeStaleTemps(const QString& folder);
