@@ -45,16 +45,6 @@ void syncFolder(const QString& folder)
     }
 }
 
-int syncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 void keepPermissionsOf(int fd, const QString& replaced)
 {
     const QByteArray local = QFile::encodeName(replaced);

@@ -44,11 +44,8 @@ private:
 // Best effort: what cannot be copied is left as the new file has it.
 void keepPermissionsOf(int fd, const QString& replaced);
 
-// For writers that make their file whole by other means (a library that
-// closes it itself) and rename it as commit() does: the file's data goes to
-// the disk before the rename, the folder's new entry after it. syncFile
-// returns 0 or the errno of the failure; the folder is synced best effort.
-int syncFile(const QString& path);
+// Syncs the folder, so that a file renamed into it keeps its new name after
+// a power cut. Best effort.
 void syncFolder(const QString& folder);
 
 }  // namespace est30::files

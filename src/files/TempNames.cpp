@@ -12,8 +12,6 @@
 
 namespace est30::files {
 
-namespace {
-
 QString hostTag()
 {
     // Only characters that cannot upset the pattern or the folder listing.
@@ -28,8 +26,6 @@ bool processRuns(qint64 pid)
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
-
-}  // namespace
 
 QString tempPattern(const QString& folder, const QString& suffix)
 {

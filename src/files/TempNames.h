@@ -6,6 +6,13 @@
 
 namespace est30::files {
 
+// This host's name as temporary names carry it (only [A-Za-z0-9_.]).
+QString hostTag();
+
+// Whether a process of that id may run here (a process of another user
+// counts as running).
+bool processRuns(qint64 pid);
+
 // ".est30-<host>-<pid>-XXXXXX<suffix>", a pattern for mkstemp/mkdtemp.
 QString tempPattern(const QString& folder, const QString& suffix);
 
