@@ -32,6 +32,10 @@ mode_t processUmask()
     return 022;
 }
 
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+}  // namespace
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -40,10 +44,6 @@ void syncFolder(const QString& folder)
         ::close(fd);
     }
 }
-
-constexpr char kAccessList[] = "system.posix_acl_access";
-
-}  // namespace
 
 void keepPermissionsOf(int fd, const QString& replaced)
 {

@@ -44,4 +44,8 @@ private:
 // Best effort: what cannot be copied is left as the new file has it.
 void keepPermissionsOf(int fd, const QString& replaced);
 
+// Syncs the folder, so that a file renamed into it keeps its new name after
+// a power cut. Best effort.
+void syncFolder(const QString& folder);
+
 }  // namespace est30::files

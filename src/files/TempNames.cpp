@@ -12,8 +12,6 @@
 
 namespace est30::files {
 
-namespace {
-
 QString hostTag()
 {
     // Only characters that cannot upset the pattern or the folder listing.
@@ -29,11 +27,19 @@ bool processRuns(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-}  // namespace
-
 QString tempPattern(const QString& folder, const QString& suffix)
 {
     return QDir(folder).filePath(QStringLiteral(".est30-%1-%2-XXXXXX%3").arg(hostTag()).arg(::getpid()).arg(suffix));
+}
+
+QString temporaryFolder()
+{
+    // Qt gives an empty path for a TMPDIR that names nothing, and a file
+    // made there would land in the host's current folder.
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QStringLiteral("/tmp");
 }
 
 void removeStaleTemps(const QString& folder)

@@ -51,7 +51,7 @@ QString getText(const char*& p, const char* end) {
 }  // namespace
 
 PageStore::PageStore(int keptPages, QString folder)
-    : keptPages_(std::max(keptPages, 1)), folder_(folder.isEmpty() ? QDir::tempPath() : std::move(folder)) {}
+    : keptPages_(std::max(keptPages, 1)), folder_(folder.isEmpty() ? files::temporaryFolder() : std::move(folder)) {}
 
 PageStore::~PageStore() {
     closeFile();

@@ -22,7 +22,7 @@ namespace est30::reporting {
 class PageStore {
 public:
     // keptPages: how many pages stay in memory; folder: where the scratch
-    // file goes (it is unlinked at once).
+    // file goes (it is unlinked at once), by default files::temporaryFolder().
     explicit PageStore(int keptPages = 256, QString folder = {});
     ~PageStore();
     PageStore(const PageStore&) = delete;

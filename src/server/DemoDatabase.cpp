@@ -1,7 +1,9 @@
 #include "server/DemoDatabase.h"
 
 #include "db/DbError.h"
+#include "files/AtomicFile.h"
 #include "files/FileError.h"
+#include "files/TempNames.h"
 #include "server/DemoLots.h"
 #include "server/DemoPlant.h"
 #include "server/RolePassword.h"
@@ -12,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -117,6 +121,82 @@ void refuseIfInUse(const QString& path, const QString& named)
             QStringLiteral("%1 is in use by another program (process %2); it is left as it is").arg(named).arg(probe.l_pid));
 }
 
+// The build's file beside the target carries this host's name and this
+// process's id: a later build can tell a killed one's file from the file of
+// a build still running, here or on another machine sharing the folder.
+QString partialName(const QString& path)
+{
+    return path + QStringLiteral(".building-%1-%2").arg(files::hostTag()).arg(QCoreApplication::applicationPid());
+}
+
+// A lock on the build's file from its creation until it has taken the
+// target's name, for whoever looks from another process namespace or over
+// NFS, where the process id says nothing. An open file description's lock,
+// which SQLite closing its own descriptor of the file does not drop, on
+// byte 0, which SQLite never locks.
+class BuildClaim {
+public:
+    explicit BuildClaim(const QString& partial)
+    {
+        fd_ = ::open(QFile::encodeName(partial).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0 && errno == EEXIST)
+            throw db::DbError(QStringLiteral("cannot build: another build holds %1").arg(partial));
+        if (fd_ < 0)
+            throw db::DbError(QStringLiteral("cannot create %1: %2").arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
+        struct flock claim {};
+        claim.l_type = F_WRLCK;
+        claim.l_whence = SEEK_SET;
+        claim.l_start = 0;
+        claim.l_len = 1;
+        (void)::fcntl(fd_, F_OFD_SETLK, &claim);  // without it the host and the process id still tell
+    }
+    ~BuildClaim() { ::close(fd_); }
+    BuildClaim(const BuildClaim&) = delete;
+    BuildClaim& operator=(const BuildClaim&) = delete;
+    // 0, or the errno of a sync that failed.
+    int sync() const { return ::fsync(fd_) == 0 ? 0 : errno; }
+
+private:
+    int fd_ = -1;
+};
+
+// Whether anyone holds a lock on the file: a build's claim or SQLite's own.
+// A file that cannot be asked counts as held.
+bool anyoneHolds(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;  // the whole file
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// Removes what killed builds of path left beside it: files of this host
+// whose process is gone and that nobody holds. Never fails.
+void removeStaleBuilds(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QString prefix = target.fileName() + QStringLiteral(".building-") + files::hostTag() + QLatin1Char('-');
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString pid = name.mid(prefix.size());
+        if (!digits.match(pid).hasMatch() || files::processRuns(pid.toLongLong()))
+            continue;
+        const QString file = folder.filePath(name);
+        if (!QFileInfo(file).isSymLink() && !anyoneHolds(file))
+            removeDatabaseFiles(file);
+    }
+}
+
 void build(sqlite3* db, const DemoOptions& opts, const QString& rolePassword, DemoSummary& summary,
            const std::function<void(qint64, qint64)>& progress)
 {
@@ -179,8 +259,13 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
 
     const RolePasswordChoice role = chooseRolePassword(opts);
 
-    const QString partial = path + QStringLiteral(".building-%1").arg(QCoreApplication::applicationPid());
-    removeDatabaseFiles(partial);
+    removeStaleBuilds(path);
+    const QString partial = partialName(path);
+    // Of this process id, so of a process gone, unless a process of another
+    // namespace with the same id holds it: creating ours then fails.
+    if (!anyoneHolds(partial))
+        removeDatabaseFiles(partial);
+    const BuildClaim claim(partial);
     DemoSummary summary;
     try {
         Connection db(partial);
@@ -197,6 +282,13 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         removeDatabaseFiles(partial);
         throw;
     }
+    // Built without syncs: the whole file goes to the disk once, before it
+    // takes the old one's name, so that a power cut cannot leave a torn
+    // database in place of a good one.
+    if (const int error = claim.sync()) {
+        removeDatabaseFiles(partial);
+        throw db::DbError(QStringLiteral("cannot build %1: %2").arg(named, QString::fromLocal8Bit(std::strerror(error))));
+    }
     try {
         refuseIfInUse(path, named);  // opened while the plant was built
     } catch (...) {
@@ -211,6 +303,7 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         throw db::DbError(QStringLiteral("cannot move the new database to %1: %2")
                               .arg(named, QString::fromLocal8Bit(std::strerror(error))));
     }
+    files::syncFolder(target.absolutePath());
 
     summary.rolePasswordNote = role.note;
     if (opts.notice)

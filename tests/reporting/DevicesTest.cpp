@@ -141,6 +141,58 @@ TEST_F(Devices, WithoutRoomForTheScratchFileThePagesStayInMemory) {
         EXPECT_EQ(store.at(i), pages[size_t(i)]);
 }
 
+// The folders of the preview scratch files this process has open.
+QStringList openScratchFolders() {
+    QStringList folders;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString to = fd.symLinkTarget();
+        if (QFileInfo(to).fileName().startsWith(QStringLiteral(".est30-")))
+            folders << QFileInfo(to).absolutePath();
+    }
+    return folders;
+}
+
+TEST_F(Devices, ATemporaryFolderThatIsNoneSendsTheScratchFileToTmp) {
+    // Qt reads a TMPDIR that names nothing as an empty path: the scratch
+    // file went to the host's current folder (a user's documents, a share).
+    LotReport lr = makeLotReport(std::make_shared<GeneratedLots>(300));
+    const std::vector<PagePtr> pages = allPages(*lr.report);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("current"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("tmp"));
+    QFile file(dir_.filePath("a file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString tmp = QFileInfo(QStringLiteral("/tmp")).canonicalFilePath();
+    const struct {
+        const char* name;
+        QString tmpdir;
+        QString expected;
+    } cases[] = {
+        {"a folder", dir_.filePath("tmp"), dir_.filePath("tmp")},
+        {"nothing", dir_.filePath("no such folder"), tmp},
+        {"a file", dir_.filePath("a file"), tmp},
+        {"an empty name", QString(), tmp},
+    };
+    const QByteArray savedTmpdir = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.filePath("current")));
+    for (const auto& c : cases) {
+        qputenv("TMPDIR", QFile::encodeName(c.tmpdir));
+        PageStore store(2);
+        for (const PagePtr& p : pages)
+            store.append(p);
+        EXPECT_LE(store.pagesInMemory(), 2) << "TMPDIR names " << c.name;
+        EXPECT_EQ(openScratchFolders().join(' ').toStdString(), QFileInfo(c.expected).canonicalFilePath().toStdString())
+            << "TMPDIR names " << c.name;
+    }
+    QDir::setCurrent(savedCurrent);
+    if (hadTmpdir)
+        qputenv("TMPDIR", savedTmpdir);
+    else
+        qunsetenv("TMPDIR");
+}
+
 TEST_F(Devices, AScratchFileThatStopsTakingPagesEndsTheRunAtTheMemoryLimit) {
     // The preview runs in the host: without room on disk, its pages may not
     // take the host's memory without end. The pages made stay readable.

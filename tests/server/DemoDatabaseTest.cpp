@@ -5,6 +5,7 @@
 
 #include "FileSizeLimit.h"
 #include "db/DbError.h"
+#include "files/TempNames.h"
 #include "server/DemoDatabase.h"
 #include "server/RolePassword.h"
 #include "server/RoleSettings.h"
@@ -20,6 +21,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -439,6 +444,165 @@ TEST(ServerDemoBuild, ReportsProgressUpToTheTotal)
         EXPECT_EQ(calls[i].second, calls[0].second);
     }
     EXPECT_EQ(calls.back().first, calls.back().second);
+}
+
+// Pages of the file the kernel still holds unwritten (dirty, or on their way
+// to the disk); -1 where it cannot tell: before Linux 6.5 (no cachestat) or
+// on a file system in memory, which never writes them.
+long long pagesNotOnDisk(const QString& path)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0 || fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC)
+        return -1;
+    struct {
+        uint64_t off, len;
+    } range {0, 0};
+    struct {
+        uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+    } stat {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    constexpr long kCachestat = 451;
+    const long done = ::syscall(kCachestat, fd, &range, &stat, 0);
+    ::close(fd);
+    return done == 0 ? static_cast<long long>(stat.dirty + stat.writeback) : -1;
+}
+
+TEST(ServerDemoBuild, TheNewFileIsOnDiskWhenItTakesItsName)
+{
+    // Built without syncs; a power cut after the rename must not find a
+    // database whose pages never reached the disk, in a new name or in
+    // place of the earlier plant.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    for (const bool replacing : {false, true}) {
+        DemoOptions o = smallPlant(2000, replacing ? 5 : 4);
+        o.force = replacing;
+        buildDemoDatabase(path, o);
+        const long long unwritten = pagesNotOnDisk(path);
+        if (unwritten < 0)
+            GTEST_SKIP() << "the kernel cannot tell which pages are on disk here";
+        EXPECT_EQ(unwritten, 0) << (replacing ? "replacing a plant" : "a new plant");
+    }
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_TRUE(hasKreloSchema(s.db()));
+}
+
+// A process id no process has now: a child's, once it has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+bool heldByAnyone(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+TEST(ServerDemoBuild, AKilledBuildsFileIsRemovedByTheNextBuildAndNoOneElsesIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    const QString host = est30::files::hostTag();
+    const QString ended = QString::number(endedProcess());
+    const QString own = QString::number(::getpid());
+    const auto building = [&](const QString& target, const QString& hostName, const QString& pid) {
+        return QStringLiteral("%1.building-%2-%3").arg(target, hostName, pid);
+    };
+    const struct {
+        const char* name;
+        QString file;
+        bool held;  // by a process whose id the name does not give: another namespace's
+        bool stays;
+    } cases[] = {
+        {"a killed build's", building("planta.db", host, ended), false, false},
+        {"a build still running here", building("planta.db", host, QString::number(::getppid())), false, true},
+        {"a build of another namespace", building("planta.db", host, QString::number(endedProcess())), true, true},
+        {"another machine's", building("planta.db", host + "x", ended), false, true},
+        {"one without a host name", building("planta.db", QString(), ended).replace("--", "-"), false, true},
+        {"another database's", building("outra.db", host, ended), false, true},
+    };
+    std::vector<QByteArray> heldFiles;
+    for (const auto& c : cases) {
+        QFile f(dir.filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a plant");
+        if (c.held)
+            heldFiles.push_back(QFile::encodeName(f.fileName()));
+    }
+    // Another namespace's build of this very process id holds its file too.
+    const QString sameId = dir.filePath(building("planta.db", host, own));
+    {
+        QFile f(sameId);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        heldFiles.push_back(QFile::encodeName(sameId));
+    }
+    // The other process holds them until the test is over, however it ends.
+    struct Holder {
+        int ready[2] = {-1, -1}, release[2] = {-1, -1};
+        pid_t pid = -1;
+        ~Holder()
+        {
+            if (pid > 0) {
+                (void)!::write(release[1], "x", 1);
+                ::waitpid(pid, nullptr, 0);
+            }
+            for (int fd : {ready[0], ready[1], release[0], release[1]})
+                ::close(fd);
+        }
+    } holder;
+    int* ready = holder.ready;
+    int* release = holder.release;
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = holder.pid = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // SQLite's own lock on its file, as a build holds it.
+        for (const QByteArray& file : heldFiles) {
+            const int fd = ::open(file.constData(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000000;
+            lock.l_len = 512;
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
+                ::_exit(1);
+        }
+        char c = 0;
+        (void)!::write(ready[1], "y", 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+
+    ASSERT_THROW(buildDemoDatabase(path, smallPlant(100, 1)), est30::db::DbError);
+    EXPECT_TRUE(QFileInfo::exists(sameId));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_TRUE(QFile::remove(sameId));
+
+    bool claimed = false;
+    buildDemoDatabase(path, smallPlant(100, 1), [&](qint64, qint64) {
+        claimed = claimed || heldByAnyone(dir.filePath(building("planta.db", host, own)));
+    });
+    EXPECT_TRUE(claimed) << "a running build's file was not held";
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.file)), c.stays) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(building("planta.db", host, own))));
+    TestSession s(path, QStringLiteral("KRELO"));
+    EXPECT_TRUE(hasKreloSchema(s.db()));
 }
 
 // --- The role password ----------------------------------------------------------

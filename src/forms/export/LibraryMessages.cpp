@@ -1,5 +1,6 @@
 #include "forms/export/LibraryMessages.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -18,9 +19,20 @@ std::recursive_mutex& redirection()
     return m;
 }
 
+// Its forms: "[ERROR][file.c:123]: ...", "[ERROR] workbook_close(): ..."
+// and "[WARNING]: ...". A host's own "[ERROR] ..." line goes on.
 bool fromLibrary(const std::string& line)
 {
-    return line.rfind("[ERROR]", 0) == 0 || line.rfind("[WARNING]", 0) == 0;
+    if (line.rfind("[ERROR][", 0) == 0 || line.rfind("[WARNING]: ", 0) == 0)
+        return true;
+    constexpr size_t kStart = sizeof "[ERROR] " - 1;
+    if (line.rfind("[ERROR] ", 0) != 0)
+        return false;
+    size_t end = kStart;
+    while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) ||
+                                 std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+        ++end;
+    return end > kStart && line.compare(end, 4, "(): ") == 0;
 }
 
 void writeAll(int fd, const char* data, size_t n)

@@ -389,6 +389,8 @@ void XlsxBook::close()
         throw XlsxError(files::FileError::writeFailed(path_, error).what());
     if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
         throw XlsxError(files::FileError::writeFailed(path_, errno).what());
+    // The new name on disk too: else a power cut may bring the old file back.
+    files::syncFolder(QFileInfo(path_).absolutePath());
 }
 
 }  // namespace est30::xlsx
