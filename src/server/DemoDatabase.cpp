@@ -155,6 +155,10 @@ public:
     BuildClaim& operator=(const BuildClaim&) = delete;
     // 0, or the errno of a sync that failed.
     int sync() const { return ::fsync(fd_) == 0 ? 0 : errno; }
+    // The replaced database's owner, group, mode and access list, as every
+    // other file the module replaces keeps them: a plant shared by a group
+    // stays writable for it.
+    void keepPermissionsOf(const QString& replaced) const { files::keepPermissionsOf(fd_, replaced); }
 
 private:
     int fd_ = -1;
@@ -282,6 +286,8 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         removeDatabaseFiles(partial);
         throw;
     }
+    if (QFileInfo::exists(path))
+        claim.keepPermissionsOf(path);
     // Built without syncs: the whole file goes to the disk once, before it
     // takes the old one's name, so that a power cut cannot leave a torn
     // database in place of a good one.

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -300,6 +301,27 @@ TEST(ServerDemoBuild, RefusesAnExistingFileAndLeavesItAsItWas)
     TestSession s(path, QStringLiteral("KRELO"));
     EXPECT_TRUE(hasKreloSchema(s.db()));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+}
+
+TEST(ServerDemoBuild, AReplacedDatabaseKeepsItsMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    for (const mode_t mode : {mode_t(0660), mode_t(0600)}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("old plant");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+
+        DemoOptions force = smallPlant(50, 1);
+        force.force = true;
+        buildDemoDatabase(path, force);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_NE(readAll(path), QByteArray("old plant"));
+    }
 }
 
 TEST(ServerDemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
