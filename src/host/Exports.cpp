@@ -5,10 +5,12 @@
 #include "host/ModuleApplication.h"
 
 #include <QApplication>
+#include <QMetaType>
 #include <QThread>
 
 #include <cstdint>
 #include <cstdio>
+#include <dlfcn.h>
 
 #define EST30_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -102,8 +104,39 @@ __attribute__((constructor)) void est30Load()
         guardedExport("start-up", true, [] { module(); });
 }
 
+// Qt's type registry keeps a pointer to the description of each type it
+// was first handed; for types this library handed it first (the look-up's
+// cell alignment) that description lies in the library. Left there after the
+// unload, the next look-up of the type by name (the module loaded again, or
+// the host) reads unmapped memory: such types leave the registry with us.
+void forgetOwnMetaTypes()
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<const void*>(&forgetOwnMetaTypes), &self))
+        return;
+    // Qt warns of every id that names no type; the ids are dense, with gaps
+    // only where a type was taken out.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (int id = QMetaType::User + 1, gap = 0; gap < 64; ++id) {
+        QMetaType type(id);
+        if (!type.isValid()) {
+            ++gap;
+            continue;
+        }
+        gap = 0;
+        Dl_info owner{};
+        if (dladdr(type.iface(), &owner) && owner.dli_fbase == self.dli_fbase)
+            QMetaType::unregisterMetaType(type);
+    }
+    qInstallMessageHandler(previous);
+}
+
 __attribute__((destructor)) void est30Unload()
 {
+    try {
+        forgetOwnMetaTypes();
+    } catch (...) {
+    }
     // Never touch Qt once the application object is gone.
     if (!QCoreApplication::instance())
         return;

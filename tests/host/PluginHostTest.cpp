@@ -11,6 +11,8 @@
 #include "server/EmbeddedKrelo.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QMetaType>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -21,6 +23,9 @@
 #include <functional>
 #include <optional>
 #include <thread>
+
+#include <dlfcn.h>
+#include <optional>
 
 using namespace est30;
 namespace t = est30::testing;
@@ -144,6 +149,61 @@ TEST_F(PluginHostTest, CallsOutOfOrderShowAMessageAndReturn)
     EXPECT_TRUE(closer.seen[3].contains("LibExit"));
     EXPECT_EQ(published("est30_state"), "Finalised");
     EXPECT_EQ(published("est30_reportWindows"), "0");
+}
+
+// The custom types in Qt's registry whose description is not in any loaded
+// object: what a look-up of them would read is gone.
+QString typesOutsideAnyObject()
+{
+    // Qt warns of every id that names no type.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QStringList gone;
+    for (int id = QMetaType::User + 1; id < QMetaType::User + 1000; ++id) {
+        QMetaType type(id);
+        Dl_info info{};
+        if (type.isValid() && !dladdr(type.iface(), &info))
+            gone << QString::number(id);
+    }
+    qInstallMessageHandler(previous);
+    return gone.join(QStringLiteral(", "));
+}
+
+// The module registers types with Qt as it draws (the look-up's grid asks
+// its model for the cells' alignment). A host that unloads it and loads it
+// again, as an ERP does for each use, must find Qt's registry holding
+// nothing of the unloaded copy: the look-up of the new copy reads it.
+TEST_F(PluginHostTest, AReloadedModuleDrawsItsLookUpAgain)
+{
+    db.loadPlantFixture();
+    for (int life = 0; life < 2; ++life) {
+        std::optional<Plugin> loaded(std::in_place);
+        Plugin& plugin = *loaded;
+        ASSERT_TRUE(plugin.loaded()) << dlerror();
+        plugin.dbSync(0, handle(), 0);
+        plugin.report(0, 0);
+        QWidget* window = t::shownReportWindow();
+        ASSERT_NE(window, nullptr) << "life " << life;
+        QApplication::setActiveWindow(window);
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget* lookup = QApplication::activeModalWidget();
+            ASSERT_TRUE(lookup);
+            auto* grid = lookup->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+            ASSERT_TRUE(grid);
+            QCoreApplication::processEvents();
+            (void)lookup->grab();  // the grid's cells drawn
+            rows = grid->model()->rowCount();
+            lookup->close();
+        });
+        QWidget* camara = window->findChild<QWidget*>(QStringLiteral("edtCamara"));
+        camara->setFocus();
+        QTest::keyClick(camara, Qt::Key_F3);
+        EXPECT_GT(rows, 0) << "life " << life;
+        plugin.libExit();
+        loaded.reset();  // the unload
+        ASSERT_FALSE(Plugin::inMemory());
+        EXPECT_EQ(typesOutsideAnyObject().toStdString(), "") << "life " << life;
+    }
 }
 
 // The host closes its connection from a timer while the report's statement
