@@ -133,17 +133,18 @@ void forgetOwnMetaTypes()
 
 __attribute__((destructor)) void est30Unload()
 {
+    // Never touch Qt's objects once the application object is gone.
+    if (QCoreApplication::instance()) {
+        try {
+            ModuleApplication::destroy();
+            delete g_ownApp;
+            g_ownApp = nullptr;
+        } catch (...) {
+        }
+    }
+    // Last: the windows' teardown above may still hand Qt a type.
     try {
         forgetOwnMetaTypes();
-    } catch (...) {
-    }
-    // Never touch Qt once the application object is gone.
-    if (!QCoreApplication::instance())
-        return;
-    try {
-        ModuleApplication::destroy();
-        delete g_ownApp;
-        g_ownApp = nullptr;
     } catch (...) {
     }
 }
