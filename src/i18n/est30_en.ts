@@ -214,6 +214,10 @@
         <translation>There is no room for the preview&apos;s pages in the folder %1: %2. The %3 pages made so far can be viewed; print or export the report to have all of it.</translation>
     </message>
     <message>
+        <source>Nenhuma página foi impressa: o relatório tem %1 página(s) e o intervalo pedido começa na página %2.</source>
+        <translation>No page was printed: the report has %1 page(s) and the range asked for starts at page %2.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Error writing the file %1: %2</translation>
     </message>

@@ -214,6 +214,10 @@
         <translation>No hay espacio para las páginas de la vista previa en la carpeta %1: %2. Las %3 páginas generadas pueden verse; imprima o exporte el informe para tenerlo completo.</translation>
     </message>
     <message>
+        <source>Nenhuma página foi impressa: o relatório tem %1 página(s) e o intervalo pedido começa na página %2.</source>
+        <translation>No se imprimió ninguna página: el informe tiene %1 página(s) y el intervalo pedido empieza en la página %2.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Error al grabar el archivo %1: %2</translation>
     </message>

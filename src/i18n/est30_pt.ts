@@ -214,6 +214,10 @@
         <translation>Não há espaço para as páginas da visualização na pasta %1: %2. As %3 páginas geradas podem ser vistas; imprima ou exporte o relatório para tê-lo inteiro.</translation>
     </message>
     <message>
+        <source>Nenhuma página foi impressa: o relatório tem %1 página(s) e o intervalo pedido começa na página %2.</source>
+        <translation>Nenhuma página foi impressa: o relatório tem %1 página(s) e o intervalo pedido começa na página %2.</translation>
+    </message>
+    <message>
         <source>Erro ao gravar o arquivo %1: %2</source>
         <translation>Erro ao gravar o arquivo %1: %2</translation>
     </message>

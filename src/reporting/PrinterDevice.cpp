@@ -6,6 +6,7 @@
 #include "Units.h"
 #include "files/AtomicFile.h"
 #include "files/FileError.h"
+#include "i18n/ModuleText.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -41,7 +42,7 @@ bool endsLikeAPdf(const QString& path) {
 }  // namespace
 
 int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int toPage,
-                const PrintProgress& progress) {
+                const PrintProgress& progress, int* pagesMade) {
     // Printing to a file (the print dialog's "Print to File"): written beside
     // the target and renamed over it only when complete, as every file the
     // module writes; a refused target throws before anything is printed.
@@ -97,6 +98,8 @@ int printReport(ReportDefinition& report, QPrinter& printer, int fromPage, int t
             return -1;
         }
     }
+    if (pagesMade)
+        *pagesMade = reached;
     const bool ended = !painter.isActive() || painter.end();
     if (file) {
         if (printed == 0)
@@ -128,7 +131,16 @@ bool printWithDialog(ReportDefinition& report, QWidget* parent, int progressDela
     }
     PageProgressBox box(parent, QStringLiteral("Imprimindo a página %1..."), QStringLiteral("ProgressoImpressao"),
                         progressDelayMs);
-    return printReport(report, printer, from, to, [&](int page) { return box.keepGoing(page); }) >= 0;
+    int pages = 0;
+    const int printed = printReport(report, printer, from, to, [&](int page) { return box.keepGoing(page); }, &pages);
+    // Qt's dialog cannot know the last page before the run: a range past it
+    // printed nothing and said nothing.
+    if (printed == 0 && from > pages)
+        throw std::runtime_error(i18n::moduleText("Nenhuma página foi impressa: o relatório tem %1 página(s) e o intervalo pedido começa na página %2.")
+                                     .arg(pages)
+                                     .arg(from)
+                                     .toStdString());
+    return printed >= 0;
 }
 
 }  // namespace est30::reporting

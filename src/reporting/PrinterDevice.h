@@ -22,12 +22,15 @@ using PrintProgress = std::function<bool(int page)>;
 // last). Pages past toPage are not produced. Returns the pages printed.
 // Stopped by `progress`, a print to a file leaves the target as it was and
 // a print job is aborted where the printer allows it (else the pages sent
-// so far are printed); it then returns -1.
+// so far are printed); it then returns -1. `pagesMade`, when given, gets
+// the number of the last page the run made.
 int printReport(ReportDefinition& report, QPrinter& printer, int fromPage = 0, int toPage = 0,
-                const PrintProgress& progress = {});
+                const PrintProgress& progress = {}, int* pagesMade = nullptr);
 // The print dialog with its page-range option; false when cancelled, there
 // or in the box with the page reached that a print longer than
-// progressDelayMs shows.
+// progressDelayMs shows. A range that starts past the report's last page
+// prints nothing and throws std::runtime_error saying so (a file chosen
+// stays as it was).
 bool printWithDialog(ReportDefinition& report, QWidget* parent = nullptr, int progressDelayMs = 500);
 
 }  // namespace est30::reporting

@@ -518,6 +518,29 @@ TEST_F(Preview, CtrlPPrintsThroughThePrintDialog)
     EXPECT_EQ(window.focusWidget(), window.NumEdit1) << "the page box keeps the window's focus";
 }
 
+TEST_F(Preview, APrintRangePastTheLastPageSaysSoAndWritesNothing)
+{
+    // The dialog offers any page: the report's last is known only at its end.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("printed.pdf");
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(file);
+        dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+        dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(950);
+        dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(900);
+        dialog->accept();
+    });
+    CaughtErrors errors;
+    QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(errors.texts.size(), 1) << "printed nothing and said nothing";
+    EXPECT_TRUE(errors.texts[0].contains("Nenhuma página foi impressa")) << errors.texts[0].toStdString();
+    EXPECT_TRUE(errors.texts[0].contains("página 900")) << errors.texts[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(Preview, PrintingFromTheMiddleOfTheReportLeavesThePreviewsPagesWhole)
 {
     // What a run of its own makes of the same report.
