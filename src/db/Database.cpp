@@ -115,7 +115,7 @@ Connection& Database::connection()
     if (adopted_) {
         Connection* c = Session::defaultSession().liveConnection(adopted_);
         if (!c)
-            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+            throw DbError::notConnected();
         return *c;
     }
     Open();

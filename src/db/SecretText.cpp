@@ -9,6 +9,13 @@ struct Span {
     qsizetype end;    // one past its last
 };
 
+qsizetype skipSpaces(const QString& s, qsizetype i)
+{
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return i;
+}
+
 // Where a PWD or PASSWORD key starting at i ends with its '=' (and the
 // spaces after it); -1 when none starts there. Plain scanning: the host is
 // checked under valgrind, which cannot follow a regular expression's JIT.
@@ -23,15 +30,10 @@ qsizetype afterKey(const QString& text, qsizetype i)
     for (QLatin1StringView key : {QLatin1StringView("PASSWORD"), QLatin1StringView("PWD")}) {
         if (QStringView(text).mid(i, key.size()).compare(key, Qt::CaseInsensitive) != 0)
             continue;
-        qsizetype j = i + key.size();
-        while (j < n && text[j].isSpace())
-            ++j;
+        const qsizetype j = skipSpaces(text, i + key.size());
         if (j >= n || text[j] != QLatin1Char('='))
             return -1;
-        ++j;
-        while (j < n && text[j].isSpace())
-            ++j;
-        return j;
+        return skipSpaces(text, j + 1);
     }
     return -1;
 }
@@ -114,13 +116,6 @@ bool wordAt(const QString& s, qsizetype i, QLatin1StringView w)
 {
     return i >= 0 && QStringView(s).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
            (i == 0 || !wordChar(s[i - 1])) && (i + w.size() >= s.size() || !wordChar(s[i + w.size()]));
-}
-
-qsizetype skipSpaces(const QString& s, qsizetype i)
-{
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return i;
 }
 
 }  // namespace

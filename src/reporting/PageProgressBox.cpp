@@ -16,6 +16,20 @@ PageProgressBox::~PageProgressBox()
     delete dialog_.data();
 }
 
+QProgressDialog* showProgressBox(QWidget* parent, const QString& label, const QString& objectName)
+{
+    auto* box = new QProgressDialog(label, QStringLiteral("Cancelar"), 0, 0, parent);
+    box->setObjectName(objectName);
+    box->setWindowTitle(QStringLiteral("EST30"));
+    // Modal: nothing else takes input while the work runs.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setMinimumDuration(0);
+    box->setAutoReset(false);
+    box->setAutoClose(false);
+    box->show();
+    return box;
+}
+
 bool PageProgressBox::keepGoing(int page)
 {
     const qint64 now = clock_.elapsed();
@@ -23,19 +37,10 @@ bool PageProgressBox::keepGoing(int page)
         return true;
     pumped_ = now;
     const QString label = text_.arg(page);
-    if (!dialog_) {
-        dialog_ = new QProgressDialog(label, QStringLiteral("Cancelar"), 0, 0, parent_);
-        dialog_->setObjectName(objectName_);
-        dialog_->setWindowTitle(QStringLiteral("EST30"));
-        // Modal: nothing else takes input while the pages are made.
-        dialog_->setWindowModality(Qt::ApplicationModal);
-        dialog_->setMinimumDuration(0);
-        dialog_->setAutoReset(false);
-        dialog_->setAutoClose(false);
-        dialog_->show();
-    } else {
+    if (!dialog_)
+        dialog_ = showProgressBox(parent_, label, objectName_);
+    else
         dialog_->setLabelText(label);
-    }
     QCoreApplication::processEvents();
     // Esc hides the box without "canceled": gone is stopped too.
     return dialog_ && !dialog_->wasCanceled() && dialog_->isVisible();

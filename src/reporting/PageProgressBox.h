@@ -11,6 +11,10 @@ class QWidget;
 
 namespace est30::reporting {
 
+// The module's modal progress box with "Cancelar", shown at once: the one
+// long work of any kind shows (pages, the report's statement).
+QProgressDialog* showProgressBox(QWidget* parent, const QString& label, const QString& objectName);
+
 class PageProgressBox {
 public:
     // text holds %1, the page reached.

@@ -141,8 +141,9 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(" | "));
     if (call.call == Call::Close || call.call == Call::Reconnect) {
         // Each lot's history needs the connection the host closed.
-        if (call.history && call.inPreview)
+        if (call.history && call.inPreview) {
             EXPECT_FALSE(erros.isEmpty());
+        }
         if (erros.isEmpty()) {
             EXPECT_EQ(after, whole);
         } else {

@@ -62,8 +62,9 @@ TEST_F(OdbcRunProgress, CancelStopsTheStatementAndALeftRunFinishes)
             failure = e.message();
         }
         EXPECT_EQ(failed, c.failure != nullptr) << c.name;
-        if (c.failure)
+        if (c.failure) {
             EXPECT_TRUE(failure.contains(QLatin1String(c.failure))) << c.name << ": " << failure.toStdString();
+        }
         EXPECT_EQ(progress.cancelled(), c.host == Host::Cancels) << c.name;
         if (failed) {
             EXPECT_EQ(shown, 1) << c.name;

@@ -155,7 +155,7 @@ void OdbcConnection::setAutoCommit(bool on)
     // the server as statements; this only stops the driver committing each one.
     const SQLHDBC dbc = dbc_.load();
     if (!dbc)
-        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+        throw DbError::notConnected();
     const auto value = static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
     check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER), SQL_HANDLE_DBC, dbc,
           QStringLiteral("The ODBC driver cannot switch auto-commit"));
@@ -178,7 +178,7 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         const std::lock_guard lock(mutex_);
         const SQLHDBC dbc = dbc_.load();
         if (!dbc)
-            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+            throw DbError::notConnected();
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate an ODBC statement"));
         statements_.insert(stmt);
         running_.insert(stmt);
@@ -204,7 +204,7 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         std::vector<SQLWCHAR> sql = wide(bound.sql);
         const SQLRETURN rc = SQLExecDirectW(stmt, sql.data(), SQL_NTS);
         if (!dbc_.load())
-            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+            throw DbError::notConnected();
         if (rc != SQL_NO_DATA)
             check(rc, SQL_HANDLE_STMT, stmt, QStringLiteral("The statement failed"));
         // The driver has read the parameters; the cursor must not see them again.
@@ -224,7 +224,7 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const BoundStatement& bound)
         // Closed meanwhile: whatever the driver made of the cancel, the
         // connection is gone (not a cancel the user asked for).
         if (!dbc_.load())
-            throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+            throw DbError::notConnected();
         throw;
     }
 }

@@ -173,7 +173,7 @@ void OdbcCursor::bindBlock()
 void OdbcCursor::ensureOpen() const
 {
     if (!stmt_ || !conn_->holdsStatement(stmt_))
-        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+        throw DbError::notConnected();
 }
 
 void OdbcCursor::throwTooLong(const Column& c)

@@ -170,7 +170,7 @@ bool SqliteConnection::setProgressHandler(std::function<bool()> handler)
 sqlite3_stmt* SqliteConnection::acquire(const QString& sql)
 {
     if (!db_)
-        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+        throw DbError::notConnected();
     if (sqlite3_stmt* s = idle_.take(sql))
         return s;
     sqlite3_stmt* s = nullptr;
@@ -273,7 +273,7 @@ void SqliteConnection::runBlock(const Translation& t, const BoundStatement& stmt
 std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
 {
     if (!db_)
-        throw DbError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+        throw DbError::notConnected();
     const Translation& t = translator_->translate(stmt.sql);
     switch (t.kind) {
     case Translation::Kind::SetRole:

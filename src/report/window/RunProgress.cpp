@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "reporting/PageProgressBox.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -38,19 +39,12 @@ bool RunProgress::tick()
     if (cancelled_)
         return false;
     if (!box_ && clock_.elapsed() >= delayMs_) {
-        box_ = new QProgressDialog(QStringLiteral("Processando o relatório..."), QStringLiteral("Cancelar"), 0, 0,
-                                   window_);
-        box_->setObjectName(QStringLiteral("ProgressoRelatorio"));
-        box_->setWindowTitle(QStringLiteral("EST30"));
-        box_->setWindowModality(Qt::ApplicationModal);
-        box_->setMinimumDuration(0);
-        box_->setAutoReset(false);
-        box_->setAutoClose(false);
+        box_ = reporting::showProgressBox(window_, QStringLiteral("Processando o relatório..."),
+                                          QStringLiteral("ProgressoRelatorio"));
         // The next tick answers false, and the driver stops the statement.
         QObject::connect(box_.data(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
         // Esc rejects the box without "canceled"; the box is gone, so is the run.
         QObject::connect(box_.data(), &QDialog::rejected, [this] { cancelled_ = true; });
-        box_->show();
         shown_ = true;
         if (onShown_)
             onShown_(*box_);
