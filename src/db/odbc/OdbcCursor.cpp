@@ -5,6 +5,7 @@
 #include "db/odbc/OdbcParameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sqlucode.h>
 
@@ -21,6 +22,13 @@ constexpr SQLULEN kMaxBoundWidth = 8000;
 bool isLongType(SQLSMALLINT t)
 {
     return t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || t == SQL_LONGVARBINARY;
+}
+
+// A NUMBER(38) value is a whole number that 64 bits may not hold; the cast
+// is defined only from -2^63 up to below 2^63 (and never for NaN).
+bool fitsInteger(double v)
+{
+    return v >= -9223372036854775808.0 && v < 9223372036854775808.0 && v == std::trunc(v);
 }
 
 QString fromWide(const char* p, SQLLEN bytes)
@@ -280,7 +288,7 @@ Value OdbcCursor::boundValue(const Column& c, size_t row) const
     case Fetch::Double: {
         double v;
         std::memcpy(&v, p, sizeof v);
-        if (c.info.type == FieldType::Integer && v == static_cast<double>(static_cast<int64_t>(v)))
+        if (c.info.type == FieldType::Integer && fitsInteger(v))
             return Value::integer(static_cast<int64_t>(v));
         return Value::real(v);
     }
@@ -321,7 +329,7 @@ Value OdbcCursor::getData(int i, const Column& c)
         check(SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, what);
         if (ind == SQL_NULL_DATA)
             return {};
-        if (c.info.type == FieldType::Integer && v == static_cast<double>(static_cast<int64_t>(v)))
+        if (c.info.type == FieldType::Integer && fitsInteger(v))
             return Value::integer(static_cast<int64_t>(v));
         return Value::real(v);
     }
