@@ -98,6 +98,11 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
         {"est30", {uri, "select 1 from dual"}, 2, "unknown command 'odbc:DSN=KRELO;UID=ana;Pwd = ***'"},
         {"krelo-host", {"--db=" + uri}, 2, "unknown argument --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
         {"krelo-host", {"--db", uri}, 1, "no database at odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        // Options the tools do not have, a password in them.
+        {"est30", {"sql", "--password=S3cr3t", "--db", "x.db"}, 1, "unknown option --password=***"},
+        {"est30", {"report", "--pwd={S3cr3t;x}", "--csv"}, 2, "unknown option --pwd=***"},
+        {"est30", {"demo-db", "--db=PWD=S3cr3t;DSN=KRELO", "x.db"}, 1, "unknown option --db=PWD=***;DSN=KRELO"},
+        {"krelo-host", {"--password=S3cr3t"}, 2, "unknown argument --password=***"},
     };
     for (const Row& r : rows) {
         QProcess p;
