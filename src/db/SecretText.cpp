@@ -206,6 +206,10 @@ QStringList identifiedByPasswords(const QString& sql)
         if (!wordAt(sql, i, identified))
             continue;
         qsizetype j = skipBlanks(sql, i + identified.size());
+        // A comment or a quote never closed takes the rest of the text, and
+        // every later IDENTIFIED with it: the scan ends there, once.
+        if (j >= sql.size())
+            break;
         if (!wordAt(sql, j, QLatin1StringView("BY")))
             continue;
         j = skipBlanks(sql, j + 2);
@@ -219,7 +223,9 @@ QStringList identifiedByPasswords(const QString& sql)
         // ALTER USER u IDENTIFIED BY new REPLACE old: the old one too.
         j = skipBlanks(sql, j);
         if (wordAt(sql, j, QLatin1StringView("REPLACE")))
-            takePassword(sql, skipBlanks(sql, j + 7), values);
+            j = takePassword(sql, skipBlanks(sql, j + 7), values);
+        if (j >= sql.size())
+            break;
     }
     return values;
 }
