@@ -44,6 +44,11 @@ int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     if (path.startsWith(QLatin1String("sqlite:")))
         path = path.mid(7);
+    // A connection string is no file to build: the tools read odbc:... as
+    // ODBC, never as this file, and its password would become a file name.
+    if (path.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive) ||
+        (path.contains(QLatin1Char(';')) && !est30::db::passwordsIn(path).isEmpty()))
+        throw DbError(QStringLiteral("demo-db builds a database file: '%1' is a connection string").arg(est30::db::withoutPasswords(path)));
     if (path.isEmpty())
         throw DbError(QStringLiteral("usage: est30 demo-db PATH [--lots N] [--seed S] [--user NAME] [--force]"));
 

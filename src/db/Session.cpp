@@ -29,7 +29,9 @@ std::shared_ptr<Connection> Session::openConnection(const QString& uri, const Co
     // loads, ODBC when a program asks for it).
     auto it = schemes_.find(scheme.toStdString());
     if (it == schemes_.end())
-        throw DbError(i18n::moduleText("Não há driver de banco de dados para conexões '%1:'.").arg(scheme));
+        // What stands before the first ':' may be a whole connection string
+        // ("UID=a;PWD=b;DBQ=host:1521/X"), its password included.
+        throw DbError(i18n::moduleText("Não há driver de banco de dados para conexões '%1:'.").arg(withoutPasswords(scheme)));
     std::shared_ptr<Connection> conn = it->second(target, options);
     // Forget released connections as new ones come, so the map stays small.
     for (auto it = live_.begin(); it != live_.end();)

@@ -27,22 +27,45 @@ TEST(SecretText, EveryPasswordValueIsHiddenAndTheRestKept)
         {"DSN=KRELO;MYPWD=kept;PASSWORDS=kept", "DSN=KRELO;MYPWD=kept;PASSWORDS=kept", {}},
         {"sqlite:/plants/pwd=1/plant.db", "sqlite:/plants/pwd=1/plant.db", {}},
         {"", "", {}},
+        // What a driver reading quotes or a closing brace loosely takes for the password.
+        {"DSN=A;Password=\"a;b\";UID=x", "DSN=A;Password=***;UID=x", {"a;b"}},
+        {"Password=\"a\"\"b\"", "Password=***", {"a\"b"}},
+        {"PWD='a;b''c';UID=x", "PWD=***;UID=x", {"a;b'c"}},
+        {"PWD={a}b;UID=x", "PWD=***;UID=x", {"{a}b"}},
+        // A string that starts with the key, in a message or an option.
+        {"--db=PWD=tiger;DSN=KRELO", "--db=PWD=***;DSN=KRELO", {"tiger"}},
+        {"--password=tiger", "--password=***", {"tiger"}},
+        {"connect 'PWD=tiger;DSN=KRELO' failed", "connect 'PWD=***;DSN=KRELO' failed", {"tiger"}},
+        {"DSN=K;UID=jo\xC3\xA3o;PWD=s\xC3\xA9nha\xE2\x82\xAC", "DSN=K;UID=jo\xC3\xA3o;PWD=***", {"s\xC3\xA9nha\xE2\x82\xAC"}},
+        {"EST30_PASSWORD_FILE=/x;OLDPWD=/home", "EST30_PASSWORD_FILE=/x;OLDPWD=/home", {}},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(withoutPasswords(text), QString::fromUtf8(c.shown)) << c.text;
-        EXPECT_EQ(passwordsIn(text), c.secrets) << c.text;
+        EXPECT_EQ(withoutPasswords(text).toStdString(), c.shown) << c.text;
+        EXPECT_EQ(passwordsIn(text).join(QLatin1Char('|')).toStdString(), c.secrets.join(QLatin1Char('|')).toStdString()) << c.text;
     }
 }
 
 TEST(SecretText, AConnectionWithoutSchemeIsRefusedWithoutItsPassword)
 {
-    try {
-        Session::defaultSession().openConnection(QStringLiteral("DSN=KRELO;UID=scott;PWD=tiger"), {});
-        FAIL() << "a connection without scheme was accepted";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("DSN=KRELO;UID=scott;PWD=***"))) << e.message().toStdString();
-        EXPECT_FALSE(e.message().contains(QLatin1String("tiger"))) << e.message().toStdString();
+    // Without a ':' the string has no scheme; with one further on (a port),
+    // what stands before it reads as an unknown scheme.
+    struct Case {
+        const char* uri;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"DSN=KRELO;UID=scott;PWD=tiger", "DSN=KRELO;UID=scott;PWD=***"},
+        {"UID=scott;PWD=tiger;DBQ=plant:1521/KRELO", "uid=scott;pwd=***;dbq=plant:"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Session::defaultSession().openConnection(QString::fromUtf8(c.uri), {});
+            ADD_FAILURE() << "accepted: " << c.uri;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.shown))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("tiger"))) << e.message().toStdString();
+        }
     }
 }
 
@@ -75,6 +98,17 @@ TEST(SecretText, AStatementsPasswordLeavesTheDriversMessage)
         {"SET ROLE A IDENTIFIED BY One0Secret, B IDENTIFIED BY Two0Secret", {"One0Secret", "Two0Secret"}},
         {"ALTER USER ana IDENTIFIED BY \"Never closed Secret", {"Never closed Secret"}},
         {"SELECT 'IDENTIFIED' FROM DUAL", {}},
+        // Comments between the words, as a server reads them.
+        {"ALTER USER ana IDENTIFIED /* new one */ BY/**/Pw0Secret ACCOUNT UNLOCK", {"Pw0Secret"}},
+        {"CREATE USER ana\n  IDENTIFIED -- by the desk\n  BY -- below\n  \"Pw 0Secret\"\n  DEFAULT TABLESPACE users",
+         {"Pw 0Secret"}},
+        {"CREATE USER ana IDENTIFIED BY \"Pw\"\"0Secret\"", {"Pw\"\"0Secret", "Pw\"0Secret"}},
+        {"ALTER USER ana IDENTIFIED BY 'Pw 0Secret'", {"Pw 0Secret"}},
+        {"ALTER USER ana IDENTIFIED BY New0Secret REPLACE Old0Secret", {"New0Secret", "Old0Secret"}},
+        {"ALTER USER ana IDENTIFIED BY \"New 0Secret\" /* was */ REPLACE \"Old 0Secret\"", {"New 0Secret", "Old 0Secret"}},
+        {"ALTER USER ana IDENTIFIED BY VALUES 'S:0Secret0F3A'", {"S:0Secret0F3A"}},
+        {"SET ROLE A IDENTIFIED BY Two0, B IDENTIFIED BY Two0Secret", {"Two0", "Two0Secret"}},
+        {"BEGIN EXECUTE IMMEDIATE 'ALTER USER ana IDENTIFIED BY \"Pw0Secret\"'; END;", {"Pw0Secret"}},
     };
     Session::defaultSession().registerScheme(QStringLiteral("echo"),
                                              [](const QString&, const ConnectOptions&) { return std::make_shared<EchoingConnection>(); });
@@ -83,7 +117,7 @@ TEST(SecretText, AStatementsPasswordLeavesTheDriversMessage)
     database.setHandle(conn.get());
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
-        EXPECT_EQ(identifiedByPasswords(sql), c.secrets) << c.sql;
+        EXPECT_EQ(identifiedByPasswords(sql).join(QLatin1Char('|')).toStdString(), c.secrets.join(QLatin1Char('|')).toStdString()) << c.sql;
         Query q(&database);
         q.setText(sql);
         try {

@@ -34,6 +34,9 @@ TEST(ConnectionString, CredentialsAreAppendedQuotedWhenNeeded)
         {"DSN=KRELO;UID=old;PWD=stale;Dbq=X", "scott", "tiger", "DSN=KRELO;Dbq=X;UID=scott;PWD=tiger"},
         {"DSN=KRELO;uid=old;Password={st;ale}", "scott", "tiger", "DSN=KRELO;UID=scott;PWD=tiger"},
         {"DSN=KRELO;UID=own;PWD=ownpw", "", "", "DSN=KRELO;UID=own;PWD=ownpw"},
+        // The string's own password under the standard keyword, however written.
+        {"DSN=KRELO;UID=own;pwd=ownpw", "", "", "DSN=KRELO;UID=own;PWD=ownpw"},
+        {"DSN=KRELO;Password = {own;pw};UID=own", "", "", "DSN=KRELO;PWD={own;pw};UID=own"},
     };
     for (const CredentialCase& c : cases)
         EXPECT_EQ(withCredentials(QString::fromUtf8(c.input), {QString::fromUtf8(c.user), QString::fromUtf8(c.password)}),

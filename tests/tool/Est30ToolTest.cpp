@@ -98,9 +98,20 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
         {"est30", {uri, "select 1 from dual"}, 2, "unknown command 'odbc:DSN=KRELO;UID=ana;Pwd = ***'"},
         {"krelo-host", {"--db=" + uri}, 2, "unknown argument --db=odbc:DSN=KRELO;UID=ana;Pwd = ***"},
         {"krelo-host", {"--db", uri}, 1, "no database at odbc:DSN=KRELO;UID=ana;Pwd = ***"},
+        // Options the tools do not have, a password in them.
+        {"est30", {"sql", "--password=S3cr3t", "--db", "x.db"}, 1, "unknown option --password=***"},
+        {"est30", {"report", "--pwd={S3cr3t;x}", "--csv"}, 2, "unknown option --pwd=***"},
+        {"est30", {"demo-db", "--db=PWD=S3cr3t;DSN=KRELO", "x.db"}, 1, "unknown option --db=PWD=***;DSN=KRELO"},
+        {"krelo-host", {"--password=S3cr3t"}, 2, "unknown argument --password=***"},
+        // A connection string where demo-db wants the file to build.
+        {"est30", {"demo-db", "odbc:DSN=KRELO;PWD=S3cr3t", "--lots", "1"}, 1,
+         "demo-db builds a database file: 'odbc:DSN=KRELO;PWD=***' is a connection string"},
+        {"est30", {"demo-db", "UID=ana;PWD=S3cr3t;DBQ=plant:1521/KRELO", "--lots", "1"}, 1,
+         "'UID=ana;PWD=***;DBQ=plant:1521/KRELO' is a connection string"},
     };
     for (const Row& r : rows) {
         QProcess p;
+        p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(EST30_BINARY_DIR "/apps/%1/%1").arg(QLatin1String(r.program)), r.args);
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(120000)) << r.program;
@@ -110,6 +121,7 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
         EXPECT_TRUE(err.contains(QLatin1String(r.message))) << r.program << ": " << err.toStdString();
         EXPECT_FALSE(err.contains("S3cr3t") || out.contains("S3cr3t")) << r.program << ": " << err.toStdString();
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"plant.db"});
 }
 
 // A name in Latin-1 bytes on a UTF-8 system: read as text it would be

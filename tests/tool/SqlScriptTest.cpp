@@ -4,7 +4,10 @@
 #include "TestDatabase.h"
 #include "ToolRun.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,45 @@ TEST(SqlSessionSetUp, AFailingSetUpIsNamed)
     const ToolRun r = est30({"sql", "--db", QStringLiteral("odbc:Driver=%1;Database=%2").arg(driver, file), "--user", "ana", "SELECT 1 FROM DUAL"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith("est30: session set-up failed: ")) << r.err.toStdString();
+}
+
+// The driver manager's trace, when an administrator turns it on, records
+// the connection string the tool hands over; it hides a password only after
+// "PWD=" in capitals. A password written in the string in any case reaches
+// the trace as such a key.
+TEST(SqlOdbcTrace, TheDriverManagersTraceHidesThePassword)
+{
+    const QString driver = QStringLiteral(EST30_SQLITE_ODBC_DRIVER);
+    if (driver.isEmpty() || !QFileInfo(driver).isFile())
+        GTEST_SKIP() << "The SQLite ODBC driver (package libsqliteodbc) is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("other.db");
+    est30::testing::TestDatabase::createEmpty(file);
+    const QString trace = dir.filePath("trace.log");
+    {
+        QFile ini(dir.filePath("odbcinst.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ODBC]\nTrace=Yes\nTraceFile=" + trace.toUtf8() + "\n");
+    }
+    QFile(dir.filePath("odbc.ini")).open(QIODevice::WriteOnly);
+    for (const char* own : {"PWD=S3cr3tOwn", "pwd=S3cr3tOwn", "Pwd = S3cr3tOwn", "Password=S3cr3tOwn", "PASSWORD = {S3cr3tOwn}"}) {
+        QFile::remove(trace);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ODBCSYSINI"), dir.path());
+        env.remove(QStringLiteral("EST30_PASSWORD"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30"),
+                {"sql", "--db", QStringLiteral("odbc:Driver=%1;Database=%2;%3").arg(driver, file, QLatin1String(own)), "--user",
+                 "ana", "SELECT 1 FROM DUAL"});
+        ASSERT_TRUE(p.waitForFinished(120000)) << own;
+        EXPECT_EQ(p.exitCode(), 1) << own;  // the NLS set-up fails on a database that is not the plant's
+        QFile log(trace);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << own << ": no trace written";
+        const QByteArray logged = log.readAll();
+        EXPECT_TRUE(logged.contains("SQLDriverConnect")) << own;
+        EXPECT_FALSE(logged.contains("S3cr3tOwn")) << own << ":\n" << logged.toStdString();
+    }
 }
 
 }  // namespace

@@ -100,7 +100,11 @@ QString withCredentials(const QString& connectionString, const ConnectOptions& o
     for (const Attribute& a : parse(connectionString)) {
         if ((!options.user.isEmpty() && isUserKey(a.key)) || (!options.password.isEmpty() && isPasswordKey(a.key)))
             continue;
-        parts << (a.raw.isNull() ? a.key : a.key + QLatin1Char('=') + a.raw);
+        // The string's own password goes under the standard keyword, as the
+        // settings' one does: the driver manager's trace hides the value of
+        // "PWD=" written so and no other (pwd=, Password=).
+        const QString key = isPasswordKey(a.key) ? QStringLiteral("PWD") : a.key;
+        parts << (a.raw.isNull() ? key : key + QLatin1Char('=') + a.raw);
     }
     if (!options.user.isEmpty())
         parts << QStringLiteral("UID=") + quoteAttribute(options.user);
