@@ -8,6 +8,8 @@
 #include "db/Query.h"
 #include "db/SecretText.h"
 #include "db/Session.h"
+#include "files/FileError.h"
+#include "files/TargetCheck.h"
 #include "forms/Screenshot.h"
 #include "server/EmbeddedKrelo.h"
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -119,6 +122,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "krelo-host: %s\n", qPrintable(e.message()));
         return 1;
     }
+    // A picture that may not go there (the plant itself, a read-only file, a
+    // folder) is refused before the module is loaded.
+    if (!o.screenshot.isEmpty()) {
+        try {
+            est30::files::checkTarget(o.screenshot);
+        } catch (const est30::files::FileError& e) {
+            std::fprintf(stderr, "krelo-host: %s\n", e.what());
+            return 1;
+        }
+    }
 
     PluginLibrary plugin;
     // A bare name: the loader looks in krelo-host's RUNPATH, which is the
@@ -142,8 +155,14 @@ int main(int argc, char** argv)
         if (!o.screenshot.isEmpty()) {
             plugin.Ex_F_RProducaoBloqueada(false);
             if (QWidget* w = reportWindow()) {
-                est30::forms::saveScreenshot(w, o.screenshot);
-                std::printf("%s\n", qPrintable(o.screenshot));
+                // A failure is the run's, not a reason to skip LibExit.
+                try {
+                    est30::forms::saveScreenshot(w, o.screenshot);
+                    std::printf("%s\n", qPrintable(o.screenshot));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "krelo-host: %s\n", e.what());
+                    status = 1;
+                }
             } else {
                 status = 1;
             }

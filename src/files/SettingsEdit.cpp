@@ -100,11 +100,7 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
             throw FileError::writeFailed(path, writeFailureReason(check.path));
     }
 
-    const QByteArray data = readWhole(check.path, path);
-    AtomicFile target(path);
-    if (std::fwrite(data.constData(), 1, size_t(data.size()), target.stream()) != size_t(data.size()))
-        target.failWith(errno ? errno : EIO);
-    target.commit();
+    writeFileAtomically(path, readWhole(check.path, path));
 }
 
 }  // namespace est30::files
