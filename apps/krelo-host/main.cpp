@@ -14,6 +14,7 @@
 #include "server/EmbeddedKrelo.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -61,6 +62,17 @@ QWidget* reportWindow()
 
 int main(int argc, char** argv)
 {
+    // Qt reads the arguments as text in the locale's encoding and turns bytes
+    // that are not into U+FFFD: a picture's file name so read names another
+    // file, which would be replaced. The argument itself is not shown.
+    for (int i = 1; i < argc; ++i)
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i])) {
+            std::fprintf(stderr,
+                         "krelo-host: argument %d is not valid text in the locale's encoding; rename the file or use a "
+                         "locale that reads it\n",
+                         i);
+            return 2;
+        }
     {
         // Answered before QApplication, which needs a display.
         QStringList raw;
