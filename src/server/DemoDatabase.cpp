@@ -183,7 +183,11 @@ bool anyoneHolds(const QString& file)
 }
 
 // Removes what killed builds of path left beside it: files of this host
-// whose process is gone and that nobody holds. Never fails.
+// whose process is gone and that nobody holds. Never fails. The older
+// PATH.building-PID names are left alone: without a host in the name and
+// without a claim on it, a running build of an earlier version on another
+// machine sharing the folder (where SQLite's own locks may not reach)
+// cannot be told from a killed one.
 void removeStaleBuilds(const QString& path)
 {
     const QFileInfo target(path);
