@@ -218,7 +218,7 @@ TEST_F(ToolRuns, TheHostsPictureReplacesAFileWholeOrLeavesItAsItWas)
         {"the plant's journal", plant + "-journal", false},
     };
     for (const auto& c : cases) {
-        const Spawned r = spawn(kHost, {"--db", plant, "--screenshot", c.target});
+        const Spawned r = spawn(kHost, {"--db", plant, "--plugin", EST30_PLUGIN_PATH, "--screenshot", c.target});
         EXPECT_EQ(r.signal, 0) << c.name << r.err.constData();
         EXPECT_EQ(r.exitCode, c.written ? 0 : 1) << c.name << r.err.constData();
         if (c.written) {
