@@ -72,7 +72,7 @@ QStringList leftovers(const QString& folder)
     return QDir(folder).entryList({".est30-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-// The printer device needs a GUI application; the others do not.
+// The printer device and the pictures need a GUI application; the others do not.
 void guiApplication()
 {
     static int argc = 1;
@@ -134,6 +134,7 @@ const Writer kWriters[] = {
      "\x89PNG"},
     {"png",
      [](const QString& path) {
+         guiApplication();  // the page's text needs the fonts
          std::vector<std::vector<db::Value>> data;
          for (int i = 0; i < 40; ++i)
              data.push_back({txt(QStringLiteral("lote %1").arg(i))});
