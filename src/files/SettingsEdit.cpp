@@ -64,6 +64,10 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
 {
     ensurePrivateFile(path);
     const QString folder = QFileInfo(path).absolutePath();
+    // Copies of the settings, passwords and all, that killed edits left
+    // here: the replace below cleans only the folder of the file a link
+    // points to.
+    removeStaleTemps(folder);
     Scratch draft(folder, path);
     writeWhole(draft.path, readWhole(path, path), path);
 

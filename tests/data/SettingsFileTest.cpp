@@ -3,6 +3,7 @@
 // owner's alone and the file too, whatever umask the program runs under.
 #include "FileSizeLimit.h"
 #include "data/Settings.h"
+#include "files/TempNames.h"
 #include "server/RoleSettings.h"
 
 #include <QDir>
@@ -152,6 +153,39 @@ TEST(SettingsFile, AReadOnlyFileIsNeitherRewrittenNorMadeWritable)
         EXPECT_EQ(modeOf(real), 0400u) << linked;
         EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
         EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"est30.ini"});
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// An edit killed half-way leaves its private copy of the settings,
+// passwords and all, beside the file (or beside the link to it). The next
+// edit removes such copies of processes gone, never a live one's.
+TEST(SettingsFile, CopiesKilledEditsLeftAreRemovedByTheNextEdit)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    for (const bool linked : {false, true}) {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        ASSERT_TRUE(QDir(home.path()).mkpath("config/krelo"));
+        const QString file = est30::data::Settings::filePath();
+        if (linked) {
+            ASSERT_TRUE(QDir(home.path()).mkpath("dotfiles"));
+            ASSERT_TRUE(QFile::link(home.filePath("dotfiles/est30.ini"), file));
+        }
+        const QString host = est30::files::hostTag();
+        const QString stale = home.filePath(QString("config/krelo/.est30-%1-999999999-AbC123.ini").arg(host));
+        const QString live = home.filePath(QString("config/krelo/.est30-%1-%2-LiVe00.ini").arg(host).arg(::getpid()));
+        for (const QString& copy : {stale, live}) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[database]\npassword=Pl4nt0Secret\n");
+        }
+        est30::data::Settings s;
+        s.uri = "sqlite:/srv/plant.db";
+        est30::data::Settings::storeMissing(s);
+        EXPECT_FALSE(QFileInfo::exists(stale)) << linked;
+        EXPECT_TRUE(QFileInfo::exists(live)) << linked;
+        EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
     }
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
