@@ -8,16 +8,20 @@
 #include "db/Query.h"
 #include "db/SecretText.h"
 #include "db/Session.h"
+#include "files/FileError.h"
+#include "files/TargetCheck.h"
 #include "forms/Screenshot.h"
 #include "server/EmbeddedKrelo.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -58,6 +62,17 @@ QWidget* reportWindow()
 
 int main(int argc, char** argv)
 {
+    // Qt reads the arguments as text in the locale's encoding and turns bytes
+    // that are not into U+FFFD: a picture's file name so read names another
+    // file, which would be replaced. The argument itself is not shown.
+    for (int i = 1; i < argc; ++i)
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != QByteArray(argv[i])) {
+            std::fprintf(stderr,
+                         "krelo-host: argument %d is not valid text in the locale's encoding; rename the file or use a "
+                         "locale that reads it\n",
+                         i);
+            return 2;
+        }
     {
         // Answered before QApplication, which needs a display.
         QStringList raw;
@@ -119,6 +134,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "krelo-host: %s\n", qPrintable(e.message()));
         return 1;
     }
+    // A picture that may not go there (the plant itself, a read-only file, a
+    // folder) is refused before the module is loaded.
+    if (!o.screenshot.isEmpty()) {
+        try {
+            est30::files::checkTarget(o.screenshot);
+        } catch (const est30::files::FileError& e) {
+            std::fprintf(stderr, "krelo-host: %s\n", e.what());
+            return 1;
+        }
+    }
 
     PluginLibrary plugin;
     // A bare name: the loader looks in krelo-host's RUNPATH, which is the
@@ -142,8 +167,14 @@ int main(int argc, char** argv)
         if (!o.screenshot.isEmpty()) {
             plugin.Ex_F_RProducaoBloqueada(false);
             if (QWidget* w = reportWindow()) {
-                est30::forms::saveScreenshot(w, o.screenshot);
-                std::printf("%s\n", qPrintable(o.screenshot));
+                // A failure is the run's, not a reason to skip LibExit.
+                try {
+                    est30::forms::saveScreenshot(w, o.screenshot);
+                    std::printf("%s\n", qPrintable(o.screenshot));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "krelo-host: %s\n", e.what());
+                    status = 1;
+                }
             } else {
                 status = 1;
             }

@@ -191,4 +191,13 @@ void AtomicFile::commit()
     syncFolder(QFileInfo(target_).absolutePath());
 }
 
+void writeFileAtomically(const QString& target, const QByteArray& data)
+{
+    AtomicFile file(target);
+    errno = 0;
+    if (std::fwrite(data.constData(), 1, size_t(data.size()), file.stream()) != size_t(data.size()))
+        file.failWith(errno ? errno : writeFailureReason(::fileno(file.stream())));
+    file.commit();
+}
+
 }  // namespace est30::files

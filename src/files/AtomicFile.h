@@ -3,6 +3,7 @@
 // the complete new file: the data goes to a temporary file in the target's
 // folder, which is flushed, synced and renamed over the target by commit().
 // Anything short of commit() removes the temporary file and nothing else.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
@@ -37,6 +38,10 @@ private:
     QString temp_;
     std::FILE* stream_ = nullptr;
 };
+
+// Replaces target with data through an AtomicFile: the whole of it, or the
+// target left as it was. Throws FileError.
+void writeFileAtomically(const QString& target, const QByteArray& data);
 
 // Gives the file open as fd what the file at replaced has: owner and group
 // (where this process may), mode and access list; the set-user-id and

@@ -44,9 +44,17 @@ void ensurePrivateFile(const QString& path)
     // refused later), and loses only what others could do with it.
     struct stat st {};
     const bool existed = ::stat(local.constData(), &st) == 0;
-    const int fd = ::open(local.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Without waiting for a FIFO's writer.
+    const int fd = ::open(local.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0)
         fail(path, errno);
+    // A settings file linked to /dev/null (settings turned off) is no file
+    // to take permissions from: its mode is every user's.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        throw FileError(i18n::moduleText("O destino %1 não é um arquivo comum.").arg(path));
+    }
     const bool ok = ::fchmod(fd, existed ? st.st_mode & 0600 : 0600) == 0;
     const int error = errno;
     ::close(fd);

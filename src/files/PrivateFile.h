@@ -8,7 +8,8 @@ namespace est30::files {
 
 // Creates the missing folders of path 0700 and the file 0600 when missing,
 // and takes from an existing file every permission but its owner's read
-// and write (never adding one). Throws FileError.
+// and write (never adding one). Throws FileError, also for a path that is
+// not a regular file (a link to /dev/null), whose mode it leaves alone.
 void ensurePrivateFile(const QString& path);
 
 }  // namespace est30::files

@@ -64,6 +64,10 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
 {
     ensurePrivateFile(path);
     const QString folder = QFileInfo(path).absolutePath();
+    // Copies of the settings, passwords and all, that killed edits left
+    // here: the replace below cleans only the folder of the file a link
+    // points to.
+    removeStaleTemps(folder);
     Scratch draft(folder, path);
     writeWhole(draft.path, readWhole(path, path), path);
 
@@ -100,11 +104,7 @@ void editSettingsFile(const QString& path, const std::function<void(QSettings&)>
             throw FileError::writeFailed(path, writeFailureReason(check.path));
     }
 
-    const QByteArray data = readWhole(check.path, path);
-    AtomicFile target(path);
-    if (std::fwrite(data.constData(), 1, size_t(data.size()), target.stream()) != size_t(data.size()))
-        target.failWith(errno ? errno : EIO);
-    target.commit();
+    writeFileAtomically(path, readWhole(check.path, path));
 }
 
 }  // namespace est30::files

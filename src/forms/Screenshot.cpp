@@ -1,5 +1,8 @@
 #include "forms/Screenshot.h"
 
+#include "files/AtomicFile.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,9 +22,15 @@ QString saveScreenshot(QWidget* window, const QString& path)
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
     const QPixmap image = window->grab();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (image.isNull() || !image.save(path, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
         throw std::runtime_error("cannot write screenshot " + path.toStdString());
+    // Qt's own save truncates the target first: a failure half-way lost the
+    // earlier picture, and a target such as the open database was overwritten.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    files::writeFileAtomically(path, png);
     return path;
 }
 

@@ -3,7 +3,9 @@
 #include "PagePainter.h"
 #include "ReportRun.h"
 #include "Units.h"
+#include "files/AtomicFile.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <cmath>
 #include <stdexcept>
@@ -24,8 +26,14 @@ QImage renderPage(const Page& page, double dpi) {
 }
 
 void writePng(const Page& page, const QString& path, double dpi) {
-    if (!renderPage(page, dpi).save(path, "PNG"))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderPage(page, dpi).save(&buffer, "PNG"))
         throw std::runtime_error("cannot write " + path.toStdString());
+    // Beside the target and renamed over it, as the PDF: never a cut picture
+    // in place of the earlier one.
+    files::writeFileAtomically(path, png);
 }
 
 int exportPngs(ReportDefinition& report, const QString& pathPattern, double dpi) {

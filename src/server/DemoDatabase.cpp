@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace est30::server {
@@ -182,7 +183,11 @@ bool anyoneHolds(const QString& file)
 }
 
 // Removes what killed builds of path left beside it: files of this host
-// whose process is gone and that nobody holds. Never fails.
+// whose process is gone and that nobody holds. Never fails. The older
+// PATH.building-PID names are left alone: without a host in the name and
+// without a claim on it, a running build of an earlier version on another
+// machine sharing the folder (where SQLite's own locks may not reach)
+// cannot be told from a killed one.
 void removeStaleBuilds(const QString& path)
 {
     const QFileInfo target(path);
@@ -257,6 +262,12 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
     const QFileInfo target(path);
     if (target.isDir())
         throw db::DbError(QStringLiteral("%1 is a folder").arg(named));
+    // A device, a FIFO or a socket is no plant to replace, --force or not:
+    // the rename would put the plant in its place, and the FIFO's open
+    // below would wait for a writer for ever.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw db::DbError(QStringLiteral("%1 is not a regular file; it is left as it is").arg(named));
     if (target.exists() && !opts.force)
         throw db::DbError(QStringLiteral("%1 already exists; it is left as it is (replace it with --force)").arg(named));
     refuseIfInUse(path, named);

@@ -3,6 +3,7 @@
 // owner's alone and the file too, whatever umask the program runs under.
 #include "FileSizeLimit.h"
 #include "data/Settings.h"
+#include "files/TempNames.h"
 #include "server/RoleSettings.h"
 
 #include <QDir>
@@ -14,7 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -149,6 +154,93 @@ TEST(SettingsFile, AReadOnlyFileIsNeitherRewrittenNorMadeWritable)
         EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
         EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"est30.ini"});
     }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// An edit killed half-way leaves its private copy of the settings,
+// passwords and all, beside the file (or beside the link to it). The next
+// edit removes such copies of processes gone, never a live one's.
+TEST(SettingsFile, CopiesKilledEditsLeftAreRemovedByTheNextEdit)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    for (const bool linked : {false, true}) {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        ASSERT_TRUE(QDir(home.path()).mkpath("config/krelo"));
+        const QString file = est30::data::Settings::filePath();
+        if (linked) {
+            ASSERT_TRUE(QDir(home.path()).mkpath("dotfiles"));
+            ASSERT_TRUE(QFile::link(home.filePath("dotfiles/est30.ini"), file));
+        }
+        const QString host = est30::files::hostTag();
+        const QString stale = home.filePath(QString("config/krelo/.est30-%1-999999999-AbC123.ini").arg(host));
+        const QString live = home.filePath(QString("config/krelo/.est30-%1-%2-LiVe00.ini").arg(host).arg(::getpid()));
+        for (const QString& copy : {stale, live}) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[database]\npassword=Pl4nt0Secret\n");
+        }
+        est30::data::Settings s;
+        s.uri = "sqlite:/srv/plant.db";
+        est30::data::Settings::storeMissing(s);
+        EXPECT_FALSE(QFileInfo::exists(stale)) << linked;
+        EXPECT_TRUE(QFileInfo::exists(live)) << linked;
+        EXPECT_EQ(QFileInfo(file).isSymLink(), linked);
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A settings file linked to /dev/null turns the settings off. Nothing is
+// stored there, and the device keeps its mode: made 0600, /dev/null was
+// root's alone for every program on the machine. A FIFO does not keep the
+// writer waiting either. Played by nodes of the test's own.
+TEST(SettingsFile, WhatIsNotARegularFileKeepsItsModeAndIsRefused)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath("config/krelo"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    const QString file = est30::data::Settings::filePath();
+    const QString fifo = home.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    // Held open for writing, so that an open that waits for a writer does not.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::vector<std::pair<QString, mode_t>> nodes;
+    const QString device = home.filePath("null");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);  // past the umask
+        nodes.push_back({device, S_IFCHR});
+    }
+    nodes.push_back({fifo, S_IFIFO});
+    for (const auto& [node, type] : nodes) {
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::link(node, file));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &before), 0);
+        const std::pair<const char*, std::function<void()>> writers[] = {
+            {"missing keys",
+             [] {
+                 est30::data::Settings s;
+                 s.uri = "sqlite:/srv/plant.db";
+                 s.password = "Pl4nt0Secret";
+                 est30::data::Settings::storeMissing(s);
+             }},
+            {"role password", [&] { est30::server::storeRolePassword(file, "ROLE0PASSWORD0000000000000001"); }},
+        };
+        for (const auto& [name, write] : writers) {
+            EXPECT_ANY_THROW(write()) << qPrintable(node) << " " << name;
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode) << qPrintable(node) << " " << name;
+            EXPECT_EQ(after.st_mode & S_IFMT, type) << qPrintable(node) << " " << name;
+            EXPECT_TRUE(QFileInfo(file).isSymLink()) << qPrintable(node) << " " << name;
+            EXPECT_EQ(QDir(home.filePath("config/krelo")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{"est30.ini"})
+                << qPrintable(node) << " " << name << ": no scratch file left";
+        }
+    }
+    ::close(writer);
     qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 

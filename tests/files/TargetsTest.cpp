@@ -1,5 +1,6 @@
 // Every writer of a file for the user (the PDF device, the workbook, the
-// atomic file under both) against the targets a user can point it at: what
+// printer, the window picture and the page picture, the atomic file under
+// them) against the targets a user can point it at: what
 // must not be replaced is refused and stays as it was, what may be replaced
 // is replaced whole, and nothing of the run is left beside it.
 #include "FileSizeLimit.h"
@@ -12,15 +13,19 @@
 #include "files/FileError.h"
 #include "forms/export/LibraryMessages.h"
 #include "forms/export/XlsxBook.h"
+#include "forms/Screenshot.h"
 #include "reporting/PdfDevice.h"
 #include "reporting/PdfWriter.h"
+#include "reporting/PngDevice.h"
 #include "reporting/PrinterDevice.h"
+#include "reporting/ReportRun.h"
 #include "reporting/QueryPipeline.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -67,7 +72,7 @@ QStringList leftovers(const QString& folder)
     return QDir(folder).entryList({".est30-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-// The printer device needs a GUI application; the others do not.
+// The printer device and the pictures need a GUI application; the others do not.
 void guiApplication()
 {
     static int argc = 1;
@@ -115,6 +120,34 @@ const Writer kWriters[] = {
          printToFile(*r, path);
      },
      "%PDF-"},
+    {"screenshot",
+     [](const QString& path) {
+         guiApplication();
+         QLabel window;
+         QStringList lines;
+         for (int i = 0; i < 24; ++i)
+             lines << QStringLiteral("Lote %1 bloqueado na câmara %2").arg(1000 + i * 37).arg(i % 5);
+         window.setText(lines.join(QLatin1Char('\n')));
+         window.resize(480, 420);
+         forms::saveScreenshot(&window, path);
+     },
+     "\x89PNG"},
+    {"png",
+     [](const QString& path) {
+         guiApplication();  // the page's text needs the fonts
+         std::vector<std::vector<db::Value>> data;
+         for (int i = 0; i < 40; ++i)
+             data.push_back({txt(QStringLiteral("lote %1").arg(i))});
+         auto r = simpleReport(rows({"T"}, data), "T");
+         reporting::PagePtr first;
+         reporting::ReportRun run(*r, [&](reporting::PagePtr page) {
+             if (!first)
+                 first = page;
+         });
+         run.runToEnd();
+         reporting::writePng(*first, path, 150);
+     },
+     "\x89PNG"},
     {"atomic",
      [](const QString& path) {
          files::AtomicFile f(path);

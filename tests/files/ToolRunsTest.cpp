@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ using est30::testing::Spawned;
 namespace {
 
 const QString kEst30 = QStringLiteral(EST30_BINARY_DIR "/apps/est30/est30");
+const QString kHost = QStringLiteral(EST30_BINARY_DIR "/apps/krelo-host/krelo-host");
 const QByteArray kEarlier = "the plant's earlier file\n";
 
 QByteArray contents(const QString& path)
@@ -188,6 +190,51 @@ TEST_F(ToolRuns, AScriptWhoseClosingCommitFailsSaysSoAndKeepsNothing)
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
     EXPECT_TRUE(r.err.startsWith("est30: the commit at the end of the script failed, nothing was committed: ")) << r.err.constData();
     EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, pallets}).out, before);
+}
+
+// The demo host's picture of the report window goes beside its target and
+// takes its name when whole, as the reports do: a target it must not
+// replace, the plant it has open above all, is refused and kept, and the
+// host ends with its reason, not with an abort.
+TEST_F(ToolRuns, TheHostsPictureReplacesAFileWholeOrLeavesItAsItWas)
+{
+    const QString existing = dir.filePath("existing.png");
+    put(existing, kEarlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0640), 0);
+    const QString readOnly = dir.filePath("readonly.png");
+    put(readOnly, kEarlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    const struct {
+        const char* name;
+        QString target;
+        bool written;
+    } cases[] = {
+        {"a new file", dir.filePath("new.png"), true},
+        {"an earlier picture", existing, true},
+        {"a read-only file", readOnly, false},
+        {"a folder", dir.filePath("folder.png"), false},
+        {"the plant the host has open", plant, false},
+        {"the plant's journal", plant + "-journal", false},
+    };
+    for (const auto& c : cases) {
+        const Spawned r = spawn(kHost, {"--db", plant, "--plugin", EST30_PLUGIN_PATH, "--screenshot", c.target});
+        EXPECT_EQ(r.signal, 0) << c.name << r.err.constData();
+        EXPECT_EQ(r.exitCode, c.written ? 0 : 1) << c.name << r.err.constData();
+        if (c.written) {
+            EXPECT_TRUE(contents(c.target).startsWith("\x89PNG")) << c.name;
+        } else {
+            EXPECT_TRUE(r.err.contains("krelo-host: ")) << c.name << r.err.constData();
+        }
+        EXPECT_EQ(leftovers(dir.path()), QStringList()) << c.name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(contents(readOnly), kEarlier);
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.png")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(plant + "-journal"));
+    EXPECT_EQ(spawn(kEst30, {"sql", "--db", plant, "SELECT COUNT(*) FROM KRELO_PCP.LOTE_ENTRADA"}).out, "COUNT(*)\n20000\n");
 }
 
 }  // namespace

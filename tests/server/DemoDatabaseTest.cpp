@@ -23,7 +23,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -407,6 +410,58 @@ TEST(ServerDemoBuild, ALinkStaysALinkAndItsFileIsReplaced)
         EXPECT_TRUE(QFileInfo(dangling).isSymLink()) << forced;
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data/nenhuma.db")))) << forced;
     }
+}
+
+// What is not a file is never replaced by a plant, --force or not: the
+// rename put the plant where a FIFO, a socket or a device was (as root
+// even /dev/null), and a FIFO nobody wrote to kept the build waiting.
+TEST(ServerDemoBuild, WhatIsNotARegularFileIsRefusedAndKept)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.db"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Held open for writing, so that a build that opens it does not wait.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const QString socketPath = dir.filePath(QStringLiteral("socket.db"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::pair<QString, mode_t>> targets = {{fifo, S_IFIFO}, {socketPath, S_IFSOCK}};
+    // A device node of its own (the null device's numbers), where this
+    // process may make one.
+    const QString device = dir.filePath(QStringLiteral("device.db"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back({device, S_IFCHR});
+    const QString link = dir.filePath(QStringLiteral("link.db"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    targets.push_back({link, S_IFIFO});
+
+    for (const auto& [target, type] : targets) {
+        for (const bool forced : {false, true}) {
+            DemoOptions o = smallPlant(50, 1);
+            o.force = forced;
+            QString message;
+            try {
+                buildDemoDatabase(target, o);
+            } catch (const est30::db::DbError& e) {
+                message = e.message();
+            }
+            EXPECT_TRUE(message.contains(target)) << qPrintable(target) << forced << ": " << message.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0) << qPrintable(target);
+            EXPECT_EQ(st.st_mode & S_IFMT, type) << qPrintable(target) << forced;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.building-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
+    ::close(sock);
+    ::close(writer);
 }
 
 TEST(ServerDemoBuild, ADatabaseAnotherProgramHoldsOpenIsNotReplaced)

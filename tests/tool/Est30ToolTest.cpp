@@ -130,17 +130,22 @@ TEST_F(Tool, AConnectionStringThatCannotOpenKeepsItsPasswordHidden)
 TEST_F(Tool, AnArgumentThatIsNotTextIsRefusedNotChanged)
 {
     const QString name = dir.filePath("relat") + "\\xf3rio";  // a byte for bash's $'...'
+    const QString tool = EST30_BINARY_DIR "/apps/est30/est30";
+    const QString host = EST30_BINARY_DIR "/apps/krelo-host/krelo-host";
     const struct {
         const char* what;
+        QString program;
         QString tail;
     } runs[] = {
-        {"report --pdf", "report --db \"$1\" --user a --pdf $'" + name + ".pdf'"},
-        {"report --xlsx", "report --db \"$1\" --user a --xlsx $'" + name + ".xlsx'"},
-        {"demo-db", "demo-db $'" + name + ".db' --lots 10"},
+        {"report --pdf", tool, "report --db \"$1\" --user a --pdf $'" + name + ".pdf'"},
+        {"report --xlsx", tool, "report --db \"$1\" --user a --xlsx $'" + name + ".xlsx'"},
+        {"demo-db", tool, "demo-db $'" + name + ".db' --lots 10"},
+        {"krelo-host --screenshot", host, "--db \"$1\" --screenshot $'" + name + ".png'"},
+        {"krelo-host --db", host, "--db $'" + name + ".db'"},
     };
     for (const auto& run : runs) {
         QProcess p;
-        p.start("bash", {"-c", "exec \"$0\" " + run.tail, EST30_BINARY_DIR "/apps/est30/est30", db});
+        p.start("bash", {"-c", "exec \"$0\" " + run.tail, run.program, db});
         ASSERT_TRUE(p.waitForFinished(120000)) << run.what;
         EXPECT_EQ(p.exitCode(), 2) << run.what << ": " << p.readAllStandardError().toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plant.db"}) << run.what;
