@@ -4,22 +4,33 @@
 #include "files/FileError.h"
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
-#include "forms/export/LibraryMessages.h"
+#include "forms/export/DeflateJoin.h"
+#include "forms/export/ZipWriter.h"
 #include "i18n/ModuleText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace est30::xlsx {
@@ -47,7 +58,7 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Cut to a cell's limit in characters (code points, as libxlsxwriter counts).
+// Cut to a cell's limit in characters (code points).
 void cutToCellLimit(std::string& s)
 {
     int chars = 0;
@@ -59,64 +70,153 @@ void cutToCellLimit(std::string& s)
     }
 }
 
-// Spreadsheet programs read _xHHHH_ in a cell's text as the character HHHH
-// (libxlsxwriter writes control characters so). Text that reads like one
-// gets its '_' written as _x005F_ and stays the text it is. Returns whether
-// anything changed.
-bool escapeEscapeLikeText(std::string& s)
+// XML of one sheet is handed to the compressing thread in blocks of about
+// this size; a few wait at most, so memory stays flat whatever the rows.
+constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kQueued = 3;
+
+constexpr char kXmlDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// Text for a cell: the characters XML reserves as entities; control
+// characters (but tab and line feed), which XML 1.0 cannot carry, and
+// U+FFFE/U+FFFF as _xHHHH_, as spreadsheet programs read them; text that
+// reads like such an escape gets its '_' written as _x005F_ and stays the
+// text it is.
+void appendEscaped(std::string& out, std::string_view s)
 {
-    size_t i = s.find("_x");
-    if (i == std::string::npos)
-        return false;
+    static const std::array<bool, 256> special = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[static_cast<size_t>(c)] = c != '\t' && c != '\n';
+        for (int c : {int{'&'}, int{'<'}, int{'>'}, int{'_'}, 0xEF})
+            t[static_cast<size_t>(c)] = true;
+        return t;
+    }();
+    static const char hexDigits[] = "0123456789ABCDEF";
     auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    std::string out;
     size_t from = 0;
-    for (; i != std::string::npos; i = s.find("_x", i + 1)) {
-        if (i + 7 <= s.size() && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) && hex(s[i + 5]) && s[i + 6] == '_') {
-            out.append(s, from, i - from);
-            out += "_x005F";
-            from = i;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!special[c])
+            continue;
+        if (c == '_') {
+            if (!(i + 7 <= n && s[i + 1] == 'x' && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) && hex(s[i + 5]) &&
+                  s[i + 6] == '_'))
+                continue;
+            out.append(s.data() + from, i - from);
+            out += "_x005F_";
+        } else if (c == 0xEF) {
+            if (!(i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                  (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE))
+                continue;
+            out.append(s.data() + from, i - from);
+            out += static_cast<unsigned char>(s[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+            i += 2;
+        } else {
+            out.append(s.data() + from, i - from);
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else {
+                out += "_x00";
+                out += hexDigits[c >> 4];
+                out += hexDigits[c & 15];
+                out += '_';
+            }
+        }
+        from = i + 1;
+    }
+    out.append(s.data() + from, n - from);
+}
+
+// Attribute values (sheet names) in double quotes.
+std::string attribute(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
     }
-    if (from == 0 && out.empty())
-        return false;
-    out.append(s, from, std::string::npos);
-    s.swap(out);
-    return true;
+    return out;
 }
 
-// A NUL cannot reach libxlsxwriter (C strings): written as its escape, as
-// libxlsxwriter writes the other control characters, and not the end of the
-// text. Run after escapeEscapeLikeText(). Returns whether anything changed.
-bool escapeNul(std::string& s)
+// The shortest text that reads back as the same double; whole numbers as
+// integers ("1000000", not "1e+06").
+void appendNumber(std::string& out, double v)
 {
-    if (s.find('\0') == std::string::npos)
-        return false;
-    std::string out;
-    out.reserve(s.size() + 16);
-    for (char c : s) {
-        if (c == '\0')
-            out += "_x0000_";
-        else
-            out += c;
+    char buf[40];
+    std::to_chars_result r;
+    if (std::trunc(v) == v && std::fabs(v) <= static_cast<double>(kMaxExactInteger))
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v));
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+void appendInteger(std::string& out, uint64_t v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+void appendColumn(std::string& out, uint16_t col)
+{
+    char letters[4];
+    int n = 0;
+    for (unsigned c = col + 1u; c > 0; c = (c - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+}
+
+// A column width as the file stores it: characters of the default font's
+// digit (7 pixels) plus the cell's 5 pixels of padding, in 1/256ths.
+double storedWidth(double chars)
+{
+    if (chars <= 0)
+        return 0;
+    const double pixels = chars < 1 ? std::floor(chars * 12 + 0.5) : std::floor(chars * 7 + 0.5) + 5;
+    return std::floor(pixels / 7 * 256) / 256;
+}
+
+// Days since 1899-12-30, with the day 1900-02-29 that spreadsheets count.
+double serialOf(const QDate& d, const QTime& t)
+{
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    static const qint64 march1900 = QDate(1900, 3, 1).toJulianDay();
+    qint64 days = d.toJulianDay() - epoch;
+    if (d.toJulianDay() < march1900)
+        --days;
+    const double seconds = t.hour() * 3600 + t.minute() * 60 + (t.second() + t.msec() / 1000.0);
+    return static_cast<double>(days) + seconds / 86400.0;
+}
+
+bool writeAll(int fd, const char* p, size_t n, int& error)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            error = w < 0 ? errno : EIO;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
     }
-    s.swap(out);
     return true;
-}
-
-// A replaced file keeps its permissions; on disk before it replaces the
-// target. Returns 0, or the errno of a sync that failed (a write-back the
-// disk refused): the target then stays as it was.
-int finishFile(const QString& path, const QString& replaced)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (QFileInfo::exists(replaced))
-        files::keepPermissionsOf(fd, replaced);
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 QString dateText(const QDate& d, const QTime& t, bool withTime)
@@ -166,6 +266,158 @@ std::string validUtf8(std::string_view in)
     return out;
 }
 
+
+// A sheet's compressed rows: a scratch file that only the compressing
+// thread touches until it has been drained.
+struct SheetOutput {
+    std::string path;
+    int fd = -1;
+    uint32_t crc = 0;
+    uint64_t size = 0;    // XML bytes
+    uint64_t packed = 0;  // in the file
+    ~SheetOutput()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The thread that deflates the blocks of every sheet, in the order they
+// come, into their sheets' scratch files. The first write that fails stops
+// it; the error is handed back at the next block or the drain.
+class XlsxBook::Compressor {
+public:
+    Compressor() = default;
+    ~Compressor()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Takes block (leaving it an empty buffer to fill again); returns the
+    // errno of a failed write, else 0.
+    int submit(SheetOutput& out, std::string& block)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        room_.wait(lock, [&] { return jobs_.size() < kQueued || error_ != 0; });
+        if (error_ != 0)
+            return error_;
+        jobs_.push_back({&out, std::move(block)});
+        if (!spare_.empty()) {
+            block = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            block = std::string();
+            block.reserve(kBlock + kBlock / 4);
+        }
+        lock.unlock();
+        wake_.notify_one();
+        return 0;
+    }
+
+    // Waits until every block is in its file; the errno of a failed write.
+    int drain()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        room_.wait(lock, [&] { return (jobs_.empty() && !busy_) || error_ != 0; });
+        return error_;
+    }
+
+private:
+    struct Job {
+        SheetOutput* out;
+        std::string data;
+    };
+
+    void run()
+    {
+        std::unique_ptr<JoinableDeflater> deflater;
+        std::string packed;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return !jobs_.empty() || stopping_; });
+            if (jobs_.empty())
+                return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            const bool failed = error_ != 0;
+            lock.unlock();
+            int error = 0;
+            if (!failed)
+                error = compress(deflater, job, packed);
+            lock.lock();
+            busy_ = false;
+            if (error != 0 && error_ == 0)
+                error_ = error;
+            job.data.clear();
+            if (spare_.size() < kQueued + 1)
+                spare_.push_back(std::move(job.data));
+            room_.notify_all();
+        }
+    }
+
+    static int compress(std::unique_ptr<JoinableDeflater>& deflater, Job& job, std::string& packed)
+    {
+        SheetOutput& out = *job.out;
+        try {
+            if (!deflater)
+                deflater = std::make_unique<JoinableDeflater>(1);
+            packed.clear();
+            deflater->compress(job.data, packed);
+        } catch (const std::exception&) {
+            return ENOMEM;
+        }
+        if (out.fd < 0) {
+            out.fd = ::open(out.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (out.fd < 0)
+                return errno;
+        }
+        int error = 0;
+        if (!writeAll(out.fd, packed.data(), packed.size(), error))
+            return error;
+        out.crc = static_cast<uint32_t>(::crc32_z(out.crc, reinterpret_cast<const Bytef*>(job.data.data()), job.data.size()));
+        out.size += job.data.size();
+        out.packed += packed.size();
+        return 0;
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_;  // for the thread: a job or the end
+    std::condition_variable room_;  // for the writer: a free place, or all done
+    std::deque<Job> jobs_;
+    std::vector<std::string> spare_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
+struct XlsxBook::Sheet {
+    std::string name;  // UTF-8
+    int64_t lastRow = -1;
+    // The row whose cells are being written: its XML is the tail of block.
+    bool rowOpen = false;
+    uint32_t row = 0;
+    char rowRef[12];
+    size_t rowRefLength = 0;
+    int lastCol = -1;
+    bool unsorted = false;
+    std::vector<std::pair<uint16_t, uint32_t>> cells;  // column, offset of its XML in block
+    std::string block;
+    std::map<uint16_t, double> widths;
+    uint32_t firstRow = UINT32_MAX, rowEnd = 0;  // rows and columns with cells
+    uint16_t firstCol = UINT16_MAX, colEnd = 0;
+    SheetOutput out;
+};
+
 XlsxBook::XlsxBook(const QString& path)
 {
     // Refused here like every file the module writes: a read-only file,
@@ -182,102 +434,151 @@ XlsxBook::XlsxBook(const QString& path)
         throw XlsxError(i18n::moduleText("Não foi possível gravar na pasta %1: %2")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
                             .toStdString());
-    tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor, after libxlsxwriter let go of it
+    tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor
     tmpFile_ = QDir(tmpDir_).filePath(QStringLiteral("book.xlsx"));
-    tmpDirUtf8_ = QFile::encodeName(tmpDir_).toStdString();
-
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpDirUtf8_.data();
-    // No ZIP64: some readers warn on it, and a full sheet of the report's
-    // 21 columns is about 1.8 GB of XML, well under the 4 GB it lifts.
-    options.use_zip64 = LXW_FALSE;
-    {
-        const LibraryMessages quiet;
-        wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
-    }
-    if (!wb_) {
-        QDir(tmpDir_).removeRecursively();
-        throw XlsxError("Cannot create the workbook");
-    }
-    date_ = workbook_add_format(wb_);
-    dateTime_ = workbook_add_format(wb_);
-    if (!date_ || !dateTime_) {
-        lxw_workbook_free(wb_);
-        QDir(tmpDir_).removeRecursively();
-        throw XlsxError("Cannot create the date formats");
-    }
-    format_set_num_format(date_, "dd/mm/yyyy");
-    format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+    compressor_ = std::make_unique<Compressor>();
 }
 
 XlsxBook::~XlsxBook()
 {
-    if (wb_) {
-        // Nothing written. lxw_workbook_free() leaves each sheet's row file
-        // open in constant-memory mode: close them first.
-        for (Sheet& s : sheets_)
-            if (s.ws->optimize_tmpfile) {
-                std::fclose(s.ws->optimize_tmpfile);
-                s.ws->optimize_tmpfile = nullptr;
-            }
-        lxw_workbook_free(wb_);
-    }
+    compressor_.reset();  // the thread ends before the files it writes close
+    sheets_.clear();
     QDir(tmpDir_).removeRecursively();
 }
 
-void XlsxBook::check(int code, const char* what) const
+void XlsxBook::failWrite(int error) const
 {
-    if (code != LXW_NO_ERROR)
-        throw XlsxError(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(code)));
+    throw XlsxError(files::FileError::writeFailed(path_, error).what());
 }
 
 int XlsxBook::addSheet(const QString& name)
 {
-    const std::string utf8 = name.toStdString();
-    lxw_worksheet* ws = nullptr;
-    {
-        const LibraryMessages quiet;
-        ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.c_str());
-    }
-    if (!ws)
-        throw XlsxError("Cannot add the worksheet '" + utf8 + "'");
-    sheets_.push_back({ws, -1});
+    QString chosen = name.isEmpty() ? QStringLiteral("Sheet%1").arg(sheetCount() + 1) : name;
+    const std::string utf8 = chosen.toStdString();
+    static const QString reserved = QStringLiteral("[]:*?/\\");
+    bool ok = chosen.toUcs4().size() <= 31 && !chosen.startsWith(QLatin1Char('\'')) &&
+              !chosen.endsWith(QLatin1Char('\''));
+    for (QChar c : chosen)
+        ok = ok && !reserved.contains(c);
+    for (const auto& s : sheets_)
+        ok = ok && QString::fromStdString(s->name).compare(chosen, Qt::CaseInsensitive) != 0;
+    if (!ok)
+        throw XlsxError("Cannot add the worksheet '" + name.toStdString() + "'");
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = utf8;
+    sheet->out.path = QFile::encodeName(QDir(tmpDir_).filePath(QStringLiteral("sheet%1.part").arg(sheetCount() + 1)))
+                          .toStdString();
+    sheet->block.reserve(kBlock + kBlock / 4);
+    sheets_.push_back(std::move(sheet));
     return static_cast<int>(sheets_.size()) - 1;
 }
 
-void XlsxBook::checkRowFile(const Sheet& sheet, bool flush) const
+XlsxBook::Sheet& XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
 {
-    std::FILE* f = sheet.ws->optimize_tmpfile;
-    if (!f)
-        return;
-    if (flush && std::fflush(f) != 0)
-        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
-    // A write that failed earlier left only the flag, not its errno.
-    if (std::ferror(f))
-        throw XlsxError(files::FileError::writeFailed(path_, files::writeFailureReason(::fileno(f))).what());
-}
-
-lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
-{
+    if (closed_)
+        throw XlsxError("The workbook is closed");
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
     if (row >= kMaxRows || col >= kMaxColumns)
         throw XlsxError("Cell beyond the sheet's limits: row " + std::to_string(row) + ", column " + std::to_string(col));
-    Sheet& s = sheets_[static_cast<size_t>(sheet)];
-    // Constant-memory mode would drop this cell quietly.
+    Sheet& s = *sheets_[static_cast<size_t>(sheet)];
+    // Rows are streamed: an earlier one cannot be gone back to.
     if (static_cast<int64_t>(row) < s.lastRow)
         throw XlsxError("Row " + std::to_string(row) + " written after row " + std::to_string(s.lastRow));
-    // A full disk ends the export within a few thousand rows, not at the end.
-    if (static_cast<int64_t>(row) != s.lastRow && (row & 0xFFF) == 0)
-        checkRowFile(s, false);
+    if (s.rowOpen && row != s.row)
+        endRow(s);
     s.lastRow = row;
-    return s.ws;
+    return s;
+}
+
+std::string& XlsxBook::openCell(Sheet& s, uint16_t col)
+{
+    std::string& b = s.block;
+    if (!s.rowOpen) {
+        s.rowOpen = true;
+        s.row = static_cast<uint32_t>(s.lastRow);
+        s.lastCol = -1;
+        s.unsorted = false;
+        s.cells.clear();
+        s.rowRefLength = static_cast<size_t>(std::to_chars(s.rowRef, s.rowRef + sizeof s.rowRef, s.row + 1).ptr - s.rowRef);
+        b += "<row r=\"";
+        b.append(s.rowRef, s.rowRefLength);
+        b += "\">";
+        s.firstRow = std::min(s.firstRow, s.row);
+        s.rowEnd = s.row + 1;
+    }
+    if (col <= s.lastCol)
+        s.unsorted = true;
+    else
+        s.lastCol = col;
+    s.firstCol = std::min(s.firstCol, col);
+    s.colEnd = std::max<uint16_t>(s.colEnd, static_cast<uint16_t>(col + 1));
+    s.cells.emplace_back(col, static_cast<uint32_t>(b.size()));
+    b += "<c r=\"";
+    appendColumn(b, col);
+    b.append(s.rowRef, s.rowRefLength);
+    b += '"';
+    return b;
+}
+
+void XlsxBook::endRow(Sheet& s)
+{
+    std::string& b = s.block;
+    if (s.unsorted) {
+        // Cells came out of column order (or one twice): in order, the
+        // last one written to a cell kept.
+        std::vector<std::pair<uint16_t, std::string>> cells;
+        for (size_t i = 0; i < s.cells.size(); ++i) {
+            const size_t from = s.cells[i].second;
+            const size_t to = i + 1 < s.cells.size() ? s.cells[i + 1].second : b.size();
+            cells.emplace_back(s.cells[i].first, b.substr(from, to - from));
+        }
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        b.resize(s.cells.front().second);
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (i + 1 == cells.size() || cells[i + 1].first != cells[i].first)
+                b += cells[i].second;
+    }
+    b += "</row>";
+    s.rowOpen = false;
+    if (b.size() >= kBlock)
+        handOff(s, false);
+}
+
+void XlsxBook::handOff(Sheet& s, bool force)
+{
+    if (s.block.empty() || (!force && s.block.size() < kBlock))
+        return;
+    if (const int error = compressor_->submit(s.out, s.block))
+        failWrite(error);
+}
+
+void XlsxBook::writeTextCell(Sheet& s, uint16_t col, std::string_view utf8)
+{
+    std::string& b = openCell(s, col);
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    b += space(utf8.front()) || space(utf8.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                                   : " t=\"inlineStr\"><is><t>";
+    appendEscaped(b, utf8);
+    b += "</t></is></c>";
+}
+
+void XlsxBook::writeNumberCell(Sheet& s, uint16_t col, double value, int style)
+{
+    std::string& b = openCell(s, col);
+    if (style == 1)
+        b += " s=\"1\"><v>";
+    else if (style == 2)
+        b += " s=\"2\"><v>";
+    else
+        b += "><v>";
+    appendNumber(b, value);
+    b += "</v></c>";
 }
 
 void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& text)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     if (text.isEmpty())
         return;
     // One buffer for every cell, encoded as QString::toUtf8() does (a lone
@@ -288,7 +589,9 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
     const QChar* u = text.constData();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
             appendUtf8(utf8, QChar::surrogateToUcs4(c, u[i + 1].unicode()));
             ++i;
         } else if (QChar::isSurrogate(c)) {
@@ -297,30 +600,27 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
             appendUtf8(utf8, c);
         }
     }
-    const bool escaped = escapeEscapeLikeText(utf8);
-    if (escapeNul(utf8) || escaped || text.size() > kMaxCellChars)
+    if (text.size() > kMaxCellChars)
         cutToCellLimit(utf8);
-    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+    writeTextCell(s, col, utf8);
 }
 
 void XlsxBook::writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view bytes)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     std::string utf8 = validUtf8(bytes);
     if (utf8.empty())
         return;
-    escapeEscapeLikeText(utf8);
-    escapeNul(utf8);
     cutToCellLimit(utf8);
-    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+    writeTextCell(s, col, utf8);
 }
 
 void XlsxBook::writeNumber(int sheet, uint32_t row, uint16_t col, double value)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     if (!std::isfinite(value))
         return;
-    check(worksheet_write_number(ws, row, col, value, nullptr), "Writing a number cell");
+    writeNumberCell(s, col, value, 0);
 }
 
 void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value)
@@ -329,8 +629,7 @@ void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value
         writeText(sheet, row, col, QString::number(value));
         return;
     }
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    check(worksheet_write_number(ws, row, col, static_cast<double>(value), nullptr), "Writing a number cell");
+    writeNumberCell(rowFor(sheet, row, col), col, static_cast<double>(value), 0);
 }
 
 void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate& d, const QTime& t, bool withTime)
@@ -339,56 +638,225 @@ void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate&
         writeText(sheet, row, col, d.isValid() ? dateText(d, t, withTime) : QString());
         return;
     }
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    lxw_datetime parts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-    check(worksheet_write_datetime(ws, row, col, &parts, withTime ? dateTime_ : date_), "Writing a date cell");
+    Sheet& s = rowFor(sheet, row, col);
+    writeNumberCell(s, col, serialOf(d, t.isValid() ? t : QTime(0, 0)), withTime ? 2 : 1);
 }
 
 void XlsxBook::writeZeroDate(int sheet, uint32_t row, uint16_t col)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    check(worksheet_write_number(ws, row, col, 0.0, date_), "Writing a date cell");
+    writeNumberCell(rowFor(sheet, row, col), col, 0.0, 1);
 }
 
 void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 {
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
-    int code = 0;
-    {
-        const LibraryMessages quiet;
-        code = worksheet_set_column(sheets_[static_cast<size_t>(sheet)].ws, col, col, width, nullptr);
+    if (col >= kMaxColumns || !std::isfinite(width) || width < 0 || width > 255)
+        throw XlsxError("Setting a column width: out of range");
+    sheets_[static_cast<size_t>(sheet)]->widths[col] = width;
+}
+
+namespace {
+
+void addPart(ZipWriter& zip, const char* name, const std::string& xml)
+{
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(6),
+                                                                               libdeflate_free_compressor);
+    if (!c)
+        throw ZipWriteError{ENOMEM};
+    std::string packed(libdeflate_deflate_compress_bound(c.get(), xml.size()), '\0');
+    const size_t n = libdeflate_deflate_compress(c.get(), xml.data(), xml.size(), packed.data(), packed.size());
+    ZipWriter::Member m;
+    m.crc = static_cast<uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(xml.data()), xml.size()));
+    m.size = xml.size();
+    m.packed = n;
+    zip.begin(name, m);
+    zip.write(packed.data(), n);
+}
+
+std::string utcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    gmtime_r(&now, &t);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &t);
+    return buf;
+}
+
+}  // namespace
+
+void XlsxBook::writeZip(int fd)
+{
+    ZipWriter zip(fd);
+    const size_t n = sheets_.size();
+    std::string x = std::string(kXmlDecl) +
+                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                    "<Override PartName=\"/docProps/app.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+                    "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+                    "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    for (size_t i = 1; i <= n; ++i)
+        x += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    x += "</Types>";
+    addPart(zip, "[Content_Types].xml", x);
+
+    addPart(zip, "_rels/.rels",
+            std::string(kXmlDecl) +
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
+                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" Target=\"docProps/app.xml\"/>"
+                "</Relationships>");
+
+    // Who wrote it is not recorded: only when.
+    addPart(zip, "docProps/app.xml",
+            std::string(kXmlDecl) +
+                "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+                "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+                "<DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop></Properties>");
+    const std::string now = utcNow();
+    addPart(zip, "docProps/core.xml",
+            std::string(kXmlDecl) +
+                "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>"
+                "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>"
+                "</cp:coreProperties>");
+
+    x = std::string(kXmlDecl) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
+        "\"><bookViews><workbookView/></bookViews><sheets>";
+    for (size_t i = 1; i <= n; ++i)
+        x += "<sheet name=\"" + attribute(sheets_[i - 1]->name) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId" +
+             std::to_string(i) + "\"/>";
+    x += "</sheets></workbook>";
+    addPart(zip, "xl/workbook.xml", x);
+
+    x = std::string(kXmlDecl) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (size_t i = 1; i <= n; ++i)
+        x += "<Relationship Id=\"rId" + std::to_string(i) +
+             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+             "Target=\"worksheets/sheet" + std::to_string(i) + ".xml\"/>";
+    x += "<Relationship Id=\"rId" + std::to_string(n + 1) +
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+         "</Relationships>";
+    addPart(zip, "xl/_rels/workbook.xml.rels", x);
+
+    // Style 1 the date, 2 the date with the time of day.
+    addPart(zip, "xl/styles.xml",
+            std::string(kXmlDecl) + "<styleSheet xmlns=\"" + kMainNs + "\">"
+                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+                "<numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy hh:mm:ss\"/></numFmts>"
+                "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+                "<scheme val=\"minor\"/></font></fonts>"
+                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+                "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+                "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+                "<dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>");
+
+    // Each sheet: its head (with the widths, known only now) and tail as
+    // stored blocks around the rows deflated meanwhile.
+    for (size_t i = 0; i < n; ++i) {
+        const Sheet& s = *sheets_[i];
+        std::string head = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+        head += "<dimension ref=\"";
+        if (s.rowEnd == 0) {
+            head += "A1";
+        } else {
+            appendColumn(head, s.firstCol);
+            appendInteger(head, s.firstRow + 1);
+            if (s.rowEnd - 1 != s.firstRow || s.colEnd - 1 != s.firstCol) {
+                head += ':';
+                appendColumn(head, static_cast<uint16_t>(s.colEnd - 1));
+                appendInteger(head, s.rowEnd);
+            }
+        }
+        head += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
+        if (i == 0)
+            head += " tabSelected=\"1\"";
+        head += "/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+        if (!s.widths.empty()) {
+            head += "<cols>";
+            for (const auto& [col, width] : s.widths) {
+                head += "<col min=\"";
+                appendInteger(head, col + 1u);
+                head += "\" max=\"";
+                appendInteger(head, col + 1u);
+                head += "\" width=\"";
+                appendNumber(head, storedWidth(width));
+                head += "\" customWidth=\"1\"/>";
+            }
+            head += "</cols>";
+        }
+        head += "<sheetData>";
+        const std::string tail =
+            "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+            "</worksheet>";
+        std::string packedHead, packedTail;
+        appendStored(head, false, packedHead);
+        appendStored(tail, true, packedTail);
+        ZipWriter::Member m;
+        uint32_t crc = static_cast<uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(head.data()), head.size()));
+        crc = static_cast<uint32_t>(::crc32_combine64(crc, s.out.crc, static_cast<z_off64_t>(s.out.size)));
+        m.crc = static_cast<uint32_t>(::crc32_z(crc, reinterpret_cast<const Bytef*>(tail.data()), tail.size()));
+        m.size = head.size() + s.out.size + tail.size();
+        m.packed = packedHead.size() + s.out.packed + packedTail.size();
+        zip.begin("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", m);
+        zip.write(packedHead);
+        if (s.out.packed > 0)
+            zip.copyFrom(s.out.fd, s.out.packed);
+        zip.write(packedTail);
     }
-    check(code, "Setting a column width");
+    zip.finish();
 }
 
 void XlsxBook::close()
 {
-    for (const Sheet& s : sheets_)
-        checkRowFile(s, true);
-    lxw_workbook* wb = wb_;
-    wb_ = nullptr;
-    int code = 0;
-    {
-        const LibraryMessages quiet;
-        code = workbook_close(wb);
+    if (closed_)
+        throw XlsxError("The workbook is closed");
+    closed_ = true;
+    if (sheets_.empty())
+        addSheet();
+    for (auto& s : sheets_) {
+        if (s->rowOpen)
+            endRow(*s);
+        handOff(*s, true);
     }
-    if (code != LXW_NO_ERROR) {
-        // The library's text names its own step ("Zip generic error
-        // ZIP_ERRNO ..."); the system's reason, where the disk gives one,
-        // says what to do about it.
-        const int reason = QFileInfo::exists(tmpFile_) ? files::writeFailureReason(tmpFile_) : EIO;
-        if (reason != EIO)
-            throw XlsxError(files::FileError::writeFailed(path_, reason).what());
-        throw XlsxError(i18n::moduleText("Erro ao gravar o arquivo %1: %2")
-                            .arg(path_, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code))))
-                            .toStdString());
+    if (const int error = compressor_->drain())
+        failWrite(error);
+
+    const QByteArray tmp = QFile::encodeName(tmpFile_);
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        failWrite(errno);
+    int error = 0;
+    try {
+        writeZip(fd);
+    } catch (const ZipWriteError& e) {
+        error = e.error;
     }
+    // A replaced file keeps its permissions; on disk before it replaces the
+    // target (a write-back the disk refuses leaves the target as it was).
+    if (error == 0 && QFileInfo::exists(path_))
+        files::keepPermissionsOf(fd, path_);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        failWrite(error);
     // rename(2) replaces the target in one step.
-    if (const int error = finishFile(tmpFile_, path_))
-        throw XlsxError(files::FileError::writeFailed(path_, error).what());
-    if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
-        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
+    if (std::rename(tmp.constData(), QFile::encodeName(path_).constData()) != 0)
+        failWrite(errno);
     // The new name on disk too: else a power cut may bring the old file back.
     files::syncFolder(QFileInfo(path_).absolutePath());
 }
