@@ -281,11 +281,13 @@ TEST(XlsxBook, WidthsSetAfterTheRowsComeBeforeThemInTheSheet)
         book.writeText(0, r, 0, QStringLiteral("lote %1").arg(r));
     book.setColumnWidth(0, 0, 20);
     book.setColumnWidth(0, 3, 34.5);
+    book.setColumnWidth(0, 5, 32767 + 10);  // a cell's longest text: the widest a sheet has
     book.close();
     const auto sheet = readWorkbook(path).sheet(0);
     EXPECT_NEAR(sheet.widths.at(1), 20, 1);
     EXPECT_NEAR(sheet.widths.at(4), 34.5, 1);
     EXPECT_EQ(sheet.widths.count(2), 0u);
+    EXPECT_NEAR(sheet.widths.at(6), 255, 1);
     const QByteArray xml = sheetXml(path, 0);
     ASSERT_GE(xml.indexOf("<cols>"), 0);
     EXPECT_LT(xml.indexOf("</cols>"), xml.indexOf("<sheetData>"));

@@ -343,8 +343,8 @@ private:
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
             wake_.wait(lock, [&] { return !jobs_.empty() || stopping_; });
-            if (jobs_.empty())
-                return;
+            if (stopping_)
+                return;  // an abandoned workbook: what waits is dropped
             Job job = std::move(jobs_.front());
             jobs_.pop_front();
             busy_ = true;
@@ -651,9 +651,10 @@ void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 {
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
-    if (col >= kMaxColumns || !std::isfinite(width) || width < 0 || width > 255)
+    if (col >= kMaxColumns || !(width >= 0))
         throw XlsxError("Setting a column width: out of range");
-    sheets_[static_cast<size_t>(sheet)]->widths[col] = width;
+    // A sheet's widest column; a width from a long text asks for more.
+    sheets_[static_cast<size_t>(sheet)]->widths[col] = std::min(width, 255.0);
 }
 
 namespace {
