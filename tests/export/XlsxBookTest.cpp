@@ -331,6 +331,27 @@ TEST(XlsxBook, SheetsWrittenInTurnsKeepEveryRowOfEach)
     EXPECT_TRUE(wb.sheet(2).cells.empty());
 }
 
+TEST(XlsxBook, ARowOfSeveralMegabytesReadsBackWhole)
+{
+    // Longer than the slices the compressing thread deflates at a time.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("h.xlsx"));
+    {
+        XlsxBook book(path);
+        book.addSheet();
+        book.writeText(0, 0, 0, QStringLiteral("antes"));
+        for (uint16_t c = 0; c < 150; ++c)
+            book.writeText(0, 1, c, QString(est30::xlsx::kMaxCellChars, QChar(u'a' + c % 26)));
+        book.writeText(0, 2, 0, QStringLiteral("depois"));
+        book.close();
+    }
+    const auto sheet = readWorkbook(path).sheet(0);
+    EXPECT_EQ(sheet.cell(QStringLiteral("A1")).value, QStringLiteral("antes"));
+    for (int c = 1; c <= 150; ++c)
+        ASSERT_EQ(sheet.cell(cellRef(2, c)).value, QString(est30::xlsx::kMaxCellChars, QChar(u'a' + (c - 1) % 26))) << c;
+    EXPECT_EQ(sheet.cell(QStringLiteral("A3")).value, QStringLiteral("depois"));
+}
+
 struct NameCase {
     const char* name;
     QString sheet;

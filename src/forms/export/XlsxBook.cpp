@@ -358,7 +358,8 @@ private:
             if (error != 0 && error_ == 0)
                 error_ = error;
             job.data.clear();
-            if (spare_.size() < kQueued + 1)
+            // A buffer that one huge row grew is not kept.
+            if (spare_.size() < kQueued + 1 && job.data.capacity() <= 4 * kBlock)
                 spare_.push_back(std::move(job.data));
             room_.notify_all();
         }
@@ -367,25 +368,30 @@ private:
     static int compress(std::unique_ptr<JoinableDeflater>& deflater, Job& job, std::string& packed)
     {
         SheetOutput& out = *job.out;
-        try {
-            if (!deflater)
-                deflater = std::make_unique<JoinableDeflater>(1);
-            packed.clear();
-            deflater->compress(job.data, packed);
-        } catch (const std::exception&) {
-            return ENOMEM;
-        }
         if (out.fd < 0) {
             out.fd = ::open(out.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (out.fd < 0)
                 return errno;
         }
-        int error = 0;
-        if (!writeAll(out.fd, packed.data(), packed.size(), error))
-            return error;
-        out.crc = static_cast<uint32_t>(::crc32_z(out.crc, reinterpret_cast<const Bytef*>(job.data.data()), job.data.size()));
-        out.size += job.data.size();
-        out.packed += packed.size();
+        // A huge row's block in slices: the deflater's buffers stay small.
+        const std::string_view data = job.data;
+        for (size_t at = 0; at < data.size(); at += 4 * kBlock) {
+            const std::string_view slice = data.substr(at, 4 * kBlock);
+            packed.clear();
+            try {
+                if (!deflater)
+                    deflater = std::make_unique<JoinableDeflater>(1);
+                deflater->compress(slice, packed);
+            } catch (const std::exception&) {
+                return ENOMEM;
+            }
+            int error = 0;
+            if (!writeAll(out.fd, packed.data(), packed.size(), error))
+                return error;
+            out.crc = static_cast<uint32_t>(::crc32_z(out.crc, reinterpret_cast<const Bytef*>(slice.data()), slice.size()));
+            out.size += slice.size();
+            out.packed += packed.size();
+        }
         return 0;
     }
 
@@ -410,7 +416,7 @@ struct XlsxBook::Sheet {
     size_t rowRefLength = 0;
     int lastCol = -1;
     bool unsorted = false;
-    std::vector<std::pair<uint16_t, uint32_t>> cells;  // column, offset of its XML in block
+    std::vector<std::pair<uint16_t, size_t>> cells;  // column, offset of its XML in block
     std::string block;
     std::map<uint16_t, double> widths;
     uint32_t firstRow = UINT32_MAX, rowEnd = 0;  // rows and columns with cells
@@ -513,7 +519,7 @@ std::string& XlsxBook::openCell(Sheet& s, uint16_t col)
         s.lastCol = col;
     s.firstCol = std::min(s.firstCol, col);
     s.colEnd = std::max<uint16_t>(s.colEnd, static_cast<uint16_t>(col + 1));
-    s.cells.emplace_back(col, static_cast<uint32_t>(b.size()));
+    s.cells.emplace_back(col, b.size());
     b += "<c r=\"";
     appendColumn(b, col);
     b.append(s.rowRef, s.rowRefLength);
@@ -752,8 +758,7 @@ void XlsxBook::writeZip(int fd)
             std::string(kXmlDecl) + "<styleSheet xmlns=\"" + kMainNs + "\">"
                 "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
                 "<numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy hh:mm:ss\"/></numFmts>"
-                "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/>"
-                "<scheme val=\"minor\"/></font></fonts>"
+                "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
                 "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
                 "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
                 "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"

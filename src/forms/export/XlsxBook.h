@@ -12,8 +12,8 @@
 //
 // The workbook is written to a temporary file beside the target and renamed
 // over it on close(), so a failed export leaves no half-written file and an
-// existing one untouched. The sheets' scratch files (about a fifth of their
-// XML) go to a folder on the same disk as the target, not to a RAM-backed
+// existing one untouched. The sheets' scratch files (about a seventh of
+// their XML) go to a folder on the same disk as the target, not to a RAM-backed
 // /tmp. A write that fails there (a full disk) ends the export within a few
 // hundred rows, with the system's reason.
 #include <QDate>
