@@ -4,7 +4,10 @@
 #include "files/FileError.h"
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
+#include "forms/export/CellXml.h"
 #include "forms/export/DeflateJoin.h"
+#include "forms/export/SheetCompressor.h"
+#include "forms/export/WorkbookParts.h"
 #include "forms/export/ZipWriter.h"
 #include "i18n/ModuleText.h"
 
@@ -16,21 +19,14 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <deque>
 #include <fcntl.h>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace est30::xlsx {
@@ -68,155 +64,6 @@ void cutToCellLimit(std::string& s)
             return;
         }
     }
-}
-
-// XML of one sheet is handed to the compressing thread in blocks of about
-// this size; a few wait at most, so memory stays flat whatever the rows.
-constexpr size_t kBlock = 256 * 1024;
-constexpr size_t kQueued = 3;
-
-constexpr char kXmlDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-// Text for a cell: the characters XML reserves as entities; control
-// characters (but tab and line feed), which XML 1.0 cannot carry, and
-// U+FFFE/U+FFFF as _xHHHH_, as spreadsheet programs read them; text that
-// reads like such an escape gets its '_' written as _x005F_ and stays the
-// text it is.
-void appendEscaped(std::string& out, std::string_view s)
-{
-    static const std::array<bool, 256> special = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 0x20; ++c)
-            t[static_cast<size_t>(c)] = c != '\t' && c != '\n';
-        for (int c : {int{'&'}, int{'<'}, int{'>'}, int{'_'}, 0xEF})
-            t[static_cast<size_t>(c)] = true;
-        return t;
-    }();
-    static const char hexDigits[] = "0123456789ABCDEF";
-    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    size_t from = 0;
-    const size_t n = s.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (!special[c])
-            continue;
-        if (c == '_') {
-            if (!(i + 7 <= n && s[i + 1] == 'x' && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) && hex(s[i + 5]) &&
-                  s[i + 6] == '_'))
-                continue;
-            out.append(s.data() + from, i - from);
-            out += "_x005F_";
-        } else if (c == 0xEF) {
-            if (!(i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
-                  (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE))
-                continue;
-            out.append(s.data() + from, i - from);
-            out += static_cast<unsigned char>(s[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
-            i += 2;
-        } else {
-            out.append(s.data() + from, i - from);
-            if (c == '&')
-                out += "&amp;";
-            else if (c == '<')
-                out += "&lt;";
-            else if (c == '>')
-                out += "&gt;";
-            else {
-                out += "_x00";
-                out += hexDigits[c >> 4];
-                out += hexDigits[c & 15];
-                out += '_';
-            }
-        }
-        from = i + 1;
-    }
-    out.append(s.data() + from, n - from);
-}
-
-// Attribute values (sheet names) in double quotes.
-std::string attribute(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// The shortest text that reads back as the same double; whole numbers as
-// integers ("1000000", not "1e+06").
-void appendNumber(std::string& out, double v)
-{
-    char buf[40];
-    std::to_chars_result r;
-    if (std::trunc(v) == v && std::fabs(v) <= static_cast<double>(kMaxExactInteger))
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
-}
-
-void appendInteger(std::string& out, uint64_t v)
-{
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
-}
-
-void appendColumn(std::string& out, uint16_t col)
-{
-    char letters[4];
-    int n = 0;
-    for (unsigned c = col + 1u; c > 0; c = (c - 1) / 26)
-        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
-    while (n > 0)
-        out += letters[--n];
-}
-
-// A column width as the file stores it: characters of the default font's
-// digit (7 pixels) plus the cell's 5 pixels of padding, in 1/256ths.
-double storedWidth(double chars)
-{
-    if (chars <= 0)
-        return 0;
-    const double pixels = chars < 1 ? std::floor(chars * 12 + 0.5) : std::floor(chars * 7 + 0.5) + 5;
-    return std::floor(pixels / 7 * 256) / 256;
-}
-
-// Days since 1899-12-30, with the day 1900-02-29 that spreadsheets count.
-double serialOf(const QDate& d, const QTime& t)
-{
-    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
-    static const qint64 march1900 = QDate(1900, 3, 1).toJulianDay();
-    qint64 days = d.toJulianDay() - epoch;
-    if (d.toJulianDay() < march1900)
-        --days;
-    const double seconds = t.hour() * 3600 + t.minute() * 60 + (t.second() + t.msec() / 1000.0);
-    return static_cast<double>(days) + seconds / 86400.0;
-}
-
-bool writeAll(int fd, const char* p, size_t n, int& error)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            error = w < 0 ? errno : EIO;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 QString dateText(const QDate& d, const QTime& t, bool withTime)
@@ -267,145 +114,6 @@ std::string validUtf8(std::string_view in)
 }
 
 
-// A sheet's compressed rows: a scratch file that only the compressing
-// thread touches until it has been drained.
-struct SheetOutput {
-    std::string path;
-    int fd = -1;
-    uint32_t crc = 0;
-    uint64_t size = 0;    // XML bytes
-    uint64_t packed = 0;  // in the file
-    ~SheetOutput()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// The thread that deflates the blocks of every sheet, in the order they
-// come, into their sheets' scratch files. The first write that fails stops
-// it; the error is handed back at the next block or the drain.
-class XlsxBook::Compressor {
-public:
-    Compressor() = default;
-    ~Compressor()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    // Takes block (leaving it an empty buffer to fill again); returns the
-    // errno of a failed write, else 0.
-    int submit(SheetOutput& out, std::string& block)
-    {
-        std::unique_lock<std::mutex> lock(m_);
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-        room_.wait(lock, [&] { return jobs_.size() < kQueued || error_ != 0; });
-        if (error_ != 0)
-            return error_;
-        jobs_.push_back({&out, std::move(block)});
-        if (!spare_.empty()) {
-            block = std::move(spare_.back());
-            spare_.pop_back();
-        } else {
-            block = std::string();
-            block.reserve(kBlock + kBlock / 4);
-        }
-        lock.unlock();
-        wake_.notify_one();
-        return 0;
-    }
-
-    // Waits until every block is in its file; the errno of a failed write.
-    int drain()
-    {
-        std::unique_lock<std::mutex> lock(m_);
-        room_.wait(lock, [&] { return (jobs_.empty() && !busy_) || error_ != 0; });
-        return error_;
-    }
-
-private:
-    struct Job {
-        SheetOutput* out;
-        std::string data;
-    };
-
-    void run()
-    {
-        std::unique_ptr<JoinableDeflater> deflater;
-        std::string packed;
-        std::unique_lock<std::mutex> lock(m_);
-        for (;;) {
-            wake_.wait(lock, [&] { return !jobs_.empty() || stopping_; });
-            if (stopping_)
-                return;  // an abandoned workbook: what waits is dropped
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            const bool failed = error_ != 0;
-            lock.unlock();
-            int error = 0;
-            if (!failed)
-                error = compress(deflater, job, packed);
-            lock.lock();
-            busy_ = false;
-            if (error != 0 && error_ == 0)
-                error_ = error;
-            job.data.clear();
-            // A buffer that one huge row grew is not kept.
-            if (spare_.size() < kQueued + 1 && job.data.capacity() <= 4 * kBlock)
-                spare_.push_back(std::move(job.data));
-            room_.notify_all();
-        }
-    }
-
-    static int compress(std::unique_ptr<JoinableDeflater>& deflater, Job& job, std::string& packed)
-    {
-        SheetOutput& out = *job.out;
-        if (out.fd < 0) {
-            out.fd = ::open(out.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out.fd < 0)
-                return errno;
-        }
-        // A huge row's block in slices: the deflater's buffers stay small.
-        const std::string_view data = job.data;
-        for (size_t at = 0; at < data.size(); at += 4 * kBlock) {
-            const std::string_view slice = data.substr(at, 4 * kBlock);
-            packed.clear();
-            try {
-                if (!deflater)
-                    deflater = std::make_unique<JoinableDeflater>(1);
-                deflater->compress(slice, packed);
-            } catch (const std::exception&) {
-                return ENOMEM;
-            }
-            int error = 0;
-            if (!writeAll(out.fd, packed.data(), packed.size(), error))
-                return error;
-            out.crc = static_cast<uint32_t>(::crc32_z(out.crc, reinterpret_cast<const Bytef*>(slice.data()), slice.size()));
-            out.size += slice.size();
-            out.packed += packed.size();
-        }
-        return 0;
-    }
-
-    std::mutex m_;
-    std::condition_variable wake_;  // for the thread: a job or the end
-    std::condition_variable room_;  // for the writer: a free place, or all done
-    std::deque<Job> jobs_;
-    std::vector<std::string> spare_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    int error_ = 0;
-    std::thread thread_;
-};
-
 struct XlsxBook::Sheet {
     std::string name;  // UTF-8
     int64_t lastRow = -1;
@@ -442,7 +150,7 @@ XlsxBook::XlsxBook(const QString& path)
                             .toStdString());
     tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor
     tmpFile_ = QDir(tmpDir_).filePath(QStringLiteral("book.xlsx"));
-    compressor_ = std::make_unique<Compressor>();
+    compressor_ = std::make_unique<SheetCompressor>();
 }
 
 XlsxBook::~XlsxBook()
@@ -474,7 +182,7 @@ int XlsxBook::addSheet(const QString& name)
     sheet->name = utf8;
     sheet->out.path = QFile::encodeName(QDir(tmpDir_).filePath(QStringLiteral("sheet%1.part").arg(sheetCount() + 1)))
                           .toStdString();
-    sheet->block.reserve(kBlock + kBlock / 4);
+    sheet->block.reserve(kSheetBlock + kSheetBlock / 4);
     sheets_.push_back(std::move(sheet));
     return static_cast<int>(sheets_.size()) - 1;
 }
@@ -547,13 +255,13 @@ void XlsxBook::endRow(Sheet& s)
     }
     b += "</row>";
     s.rowOpen = false;
-    if (b.size() >= kBlock)
+    if (b.size() >= kSheetBlock)
         handOff(s, false);
 }
 
 void XlsxBook::handOff(Sheet& s, bool force)
 {
-    if (s.block.empty() || (!force && s.block.size() < kBlock))
+    if (s.block.empty() || (!force && s.block.size() < kSheetBlock))
         return;
     if (const int error = compressor_->submit(s.out, s.block))
         failWrite(error);
@@ -665,6 +373,7 @@ void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 
 namespace {
 
+// A small part deflated whole.
 void addPart(ZipWriter& zip, const char* name, const std::string& xml)
 {
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(6),
@@ -681,132 +390,36 @@ void addPart(ZipWriter& zip, const char* name, const std::string& xml)
     zip.write(packed.data(), n);
 }
 
-std::string utcNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    gmtime_r(&now, &t);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &t);
-    return buf;
-}
-
 }  // namespace
 
 void XlsxBook::writeZip(int fd)
 {
     ZipWriter zip(fd);
     const size_t n = sheets_.size();
-    std::string x = std::string(kXmlDecl) +
-                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                    "<Override PartName=\"/docProps/app.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-                    "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-                    "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
-    for (size_t i = 1; i <= n; ++i)
-        x += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
-             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    x += "</Types>";
-    addPart(zip, "[Content_Types].xml", x);
-
-    addPart(zip, "_rels/.rels",
-            std::string(kXmlDecl) +
-                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
-                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" Target=\"docProps/app.xml\"/>"
-                "</Relationships>");
-
-    // Who wrote it is not recorded: only when.
-    addPart(zip, "docProps/app.xml",
-            std::string(kXmlDecl) +
-                "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-                "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-                "<DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop></Properties>");
-    const std::string now = utcNow();
-    addPart(zip, "docProps/core.xml",
-            std::string(kXmlDecl) +
-                "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-                "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-                "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-                "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>"
-                "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>"
-                "</cp:coreProperties>");
-
-    x = std::string(kXmlDecl) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
-        "\"><bookViews><workbookView/></bookViews><sheets>";
-    for (size_t i = 1; i <= n; ++i)
-        x += "<sheet name=\"" + attribute(sheets_[i - 1]->name) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId" +
-             std::to_string(i) + "\"/>";
-    x += "</sheets></workbook>";
-    addPart(zip, "xl/workbook.xml", x);
-
-    x = std::string(kXmlDecl) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 1; i <= n; ++i)
-        x += "<Relationship Id=\"rId" + std::to_string(i) +
-             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-             "Target=\"worksheets/sheet" + std::to_string(i) + ".xml\"/>";
-    x += "<Relationship Id=\"rId" + std::to_string(n + 1) +
-         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-         "</Relationships>";
-    addPart(zip, "xl/_rels/workbook.xml.rels", x);
-
-    // Style 1 the date, 2 the date with the time of day.
-    addPart(zip, "xl/styles.xml",
-            std::string(kXmlDecl) + "<styleSheet xmlns=\"" + kMainNs + "\">"
-                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
-                "<numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy hh:mm:ss\"/></numFmts>"
-                "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
-                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-                "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-                "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
-                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                "<dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>");
+    std::vector<std::string> names;
+    for (const auto& s : sheets_)
+        names.push_back(s->name);
+    addPart(zip, "[Content_Types].xml", parts::contentTypes(n));
+    addPart(zip, "_rels/.rels", parts::rootRelationships());
+    addPart(zip, "docProps/app.xml", parts::appProperties());
+    addPart(zip, "docProps/core.xml", parts::coreProperties());
+    addPart(zip, "xl/workbook.xml", parts::workbook(names));
+    addPart(zip, "xl/_rels/workbook.xml.rels", parts::workbookRelationships(n));
+    addPart(zip, "xl/styles.xml", parts::styles());
 
     // Each sheet: its head (with the widths, known only now) and tail as
     // stored blocks around the rows deflated meanwhile.
     for (size_t i = 0; i < n; ++i) {
         const Sheet& s = *sheets_[i];
-        std::string head = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
-        head += "<dimension ref=\"";
-        if (s.rowEnd == 0) {
-            head += "A1";
-        } else {
-            appendColumn(head, s.firstCol);
-            appendInteger(head, s.firstRow + 1);
-            if (s.rowEnd - 1 != s.firstRow || s.colEnd - 1 != s.firstCol) {
-                head += ':';
-                appendColumn(head, static_cast<uint16_t>(s.colEnd - 1));
-                appendInteger(head, s.rowEnd);
-            }
-        }
-        head += "\"/><sheetViews><sheetView workbookViewId=\"0\"";
-        if (i == 0)
-            head += " tabSelected=\"1\"";
-        head += "/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
-        if (!s.widths.empty()) {
-            head += "<cols>";
-            for (const auto& [col, width] : s.widths) {
-                head += "<col min=\"";
-                appendInteger(head, col + 1u);
-                head += "\" max=\"";
-                appendInteger(head, col + 1u);
-                head += "\" width=\"";
-                appendNumber(head, storedWidth(width));
-                head += "\" customWidth=\"1\"/>";
-            }
-            head += "</cols>";
-        }
-        head += "<sheetData>";
-        const std::string tail =
-            "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-            "</worksheet>";
+        parts::SheetLayout layout;
+        layout.firstRow = s.firstRow;
+        layout.rowEnd = s.rowEnd;
+        layout.firstCol = s.firstCol;
+        layout.colEnd = s.colEnd;
+        layout.selected = i == 0;
+        layout.widths = &s.widths;
+        const std::string head = parts::sheetHead(layout);
+        const std::string tail = parts::sheetTail();
         std::string packedHead, packedTail;
         appendStored(head, false, packedHead);
         appendStored(tail, true, packedTail);

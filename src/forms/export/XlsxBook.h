@@ -30,6 +30,8 @@
 
 namespace est30::xlsx {
 
+class SheetCompressor;
+
 class XlsxError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -81,7 +83,6 @@ public:
 
 private:
     struct Sheet;
-    class Compressor;
     Sheet& rowFor(int sheet, uint32_t row, uint16_t col);
     // Starts the cell's XML in its sheet's block: <c r="..."
     std::string& openCell(Sheet& s, uint16_t col);
@@ -96,7 +97,7 @@ private:
     QString tmpDir_;
     QString tmpFile_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
-    std::unique_ptr<Compressor> compressor_;
+    std::unique_ptr<SheetCompressor> compressor_;
     std::string textBuffer_;
     bool closed_ = false;
 };
