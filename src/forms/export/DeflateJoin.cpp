@@ -51,8 +51,9 @@ void JoinableDeflater::compress(std::string_view in, std::string& out)
     z_stream& z = scan_->z;
     if (inflateReset(&z) != Z_OK)
         throw std::runtime_error("Compression check failed");
-    if (scratch_.size() < in.size())
-        scratch_.resize(in.size());
+    // Room past the end: inflate then never stops for a full output.
+    if (scratch_.size() < in.size() + 64)
+        scratch_.resize(in.size() + 64);
     z.next_in = piece;
     z.avail_in = static_cast<uInt>(n);
     z.next_out = reinterpret_cast<Bytef*>(scratch_.data());
