@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
   libqt6printsupport6 libqt6svg6 libgl-dev
-  libsqlite3-dev libxlsxwriter-dev unixodbc-dev libsqliteodbc
+  libsqlite3-dev zlib1g-dev unixodbc-dev libsqliteodbc
   libgtest-dev libgmock-dev
   libharfbuzz-dev libdeflate-dev
   poppler-utils qpdf fonts-liberation

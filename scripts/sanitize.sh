@@ -2,8 +2,9 @@
 # The whole test suite again under the address and undefined-behaviour
 # sanitizers (build-asan/, or $ASAN_BUILD_DIR): plain logic, windows, the
 # plug-in loaded by the test hosts and the misuse matrix. Then the suites
-# whose code runs on two threads (the PDF writer, the report engine) under
-# the thread sanitizer (build-tsan/, or $TSAN_BUILD_DIR).
+# whose code runs on two threads (the PDF writer, the report engine, the
+# workbook writer) under the thread sanitizer (build-tsan/, or
+# $TSAN_BUILD_DIR).
 # Arguments are passed to both ctest runs (for example -R pattern).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir "$asan" --output-on-failure -j"$jobs" --timeout 1800 -E '^package_install$' "$@"
 
 tsan=${TSAN_BUILD_DIR:-$root/build-tsan}
-tsan_targets=(reporting_pdf reporting_engine db_prefetch layout_pipeline)
+tsan_targets=(reporting_pdf reporting_engine db_prefetch layout_pipeline export_xlsx)
 if [ ! -f "$tsan/build.ninja" ]; then
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEST30_TSAN=ON -DEST30_BUILD_BENCH=OFF ${CMAKE_EXTRA:-}
 fi

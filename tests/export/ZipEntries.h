@@ -1,6 +1,7 @@
 #pragma once
 // Reads the members of a zip file (stored or deflated) into memory: enough
-// to look inside the workbooks the exports write. libdeflate inflates.
+// to look inside the workbooks the exports write. libdeflate inflates, zlib
+// checks each member's CRC; ZIP64 sizes and offsets are read.
 #include <QByteArray>
 #include <QString>
 

@@ -11,7 +11,6 @@
 #include "db/sqlite/SqliteConnection.h"
 #include "files/AtomicFile.h"
 #include "files/FileError.h"
-#include "forms/export/LibraryMessages.h"
 #include "forms/export/XlsxBook.h"
 #include "forms/Screenshot.h"
 #include "reporting/PdfDevice.h"
@@ -436,8 +435,10 @@ TEST(WriteFailureReason, AsksTheDiskAndTakesItsAnswerBack)
 
 TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
 {
-    // libxlsxwriter's row file hits the limit some rows in; the check a few
-    // thousand rows later sees only the stream's error flag.
+    // A sheet's scratch file hits the limit some rows in; the rows after
+    // it fail within a few blocks, with the system's reason. The rows are
+    // many: deflated, a few thousand of them fit in the limit.
+    constexpr uint32_t kRows = 400000;
     QTemporaryDir dir;
     const QString target = dir.filePath("relatorio.xlsx");
     put(target, kEarlier);
@@ -448,7 +449,7 @@ TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
     try {
         xlsx::XlsxBook book(target);
         book.addSheet(QStringLiteral("Relatório"));
-        for (reached = 0; reached < 20000; ++reached)
+        for (reached = 0; reached < kRows; ++reached)
             book.writeText(0, reached, 0, QStringLiteral("lote %1").arg(reached));
         book.close();
     } catch (const std::exception& e) {
@@ -456,17 +457,18 @@ TEST(XlsxRun, RowsCutShortMidRunSayWhyAndEndTheRunEarly)
     }
     limit.lift();
 
-    EXPECT_LT(reached, 20000u) << "the run went on to the end";
+    EXPECT_LT(reached, kRows / 4) << "the run went on to the end";
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
     EXPECT_EQ(contents(target), kEarlier);
     EXPECT_EQ(leftovers(dir.path()), QStringList());
 }
 
-TEST(XlsxRun, TheLibrarysOwnErrorLinesNeverReachStderr)
+TEST(XlsxRun, AVanishedScratchFolderFailsTheCloseWithOneMessageOnly)
 {
-    // The workbook's scratch folder vanishes before it is written:
-    // libxlsxwriter prints "[ERROR] ..." before it returns the error.
+    // The workbook's scratch folder vanishes before it is written: the
+    // close fails with its message and nothing of the writer's on stderr,
+    // where the host's own lines still go.
     QTemporaryDir dir;
     QTemporaryDir capture;
     const QString target = dir.filePath("relatorio.xlsx");
@@ -498,66 +500,6 @@ TEST(XlsxRun, TheLibrarysOwnErrorLinesNeverReachStderr)
     EXPECT_FALSE(text.contains("[ERROR]")) << text.constData();
     EXPECT_TRUE(text.contains("a line of the host's own")) << text.constData();
     EXPECT_FALSE(QFileInfo::exists(target));
-}
-
-TEST(XlsxRun, TheHostsStderrComesBackWholeOnEveryPath)
-{
-    // The capture of the library's lines takes the process's fd 2: the
-    // host's own lines written meanwhile, "[ERROR] ..." ones too, go on to
-    // it, and fd 2 is the host's again after a throw or a capture that
-    // could not start (no descriptor left).
-    QTemporaryDir capture;
-    QFile captured(capture.filePath("stderr.txt"));
-    ASSERT_TRUE(captured.open(QIODevice::ReadWrite));
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    ::dup2(captured.handle(), 2);
-    struct stat host {};
-    ::fstat(2, &host);
-    struct Case {
-        const char* name;
-        bool noDescriptorLeft;
-        bool libraryLinesShow;
-    };
-    for (const Case c : {Case{"a throw", false, false}, Case{"no descriptor left", true, true}}) {
-        rlimit files {};
-        ::getrlimit(RLIMIT_NOFILE, &files);
-        if (c.noDescriptorLeft) {
-            const int lowest = ::dup(0);
-            ::close(lowest);
-            rlimit none = files;
-            none.rlim_cur = rlim_t(lowest);
-            ::setrlimit(RLIMIT_NOFILE, &none);
-        }
-        try {
-            const xlsx::LibraryMessages quiet;
-            std::fprintf(stderr, "[ERROR][worksheet.c:1]: the library's (%s)\n", c.name);
-            std::fprintf(stderr, "[WARNING]: the library's warning (%s)\n", c.name);
-            std::fprintf(stderr, "[ERROR] workbook_close(): the library's (%s)\n", c.name);
-            std::fprintf(stderr, "[ERROR] the host's own (%s)\n", c.name);
-            throw std::runtime_error("in the middle of a library call");
-        } catch (const std::runtime_error&) {
-        }
-        ::setrlimit(RLIMIT_NOFILE, &files);
-        std::fprintf(stderr, "after (%s)\n", c.name);
-        struct stat now {};
-        EXPECT_EQ(::fstat(2, &now), 0) << c.name;
-        EXPECT_EQ(now.st_ino, host.st_ino) << c.name;
-        EXPECT_EQ(now.st_dev, host.st_dev) << c.name;
-    }
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    captured.seek(0);
-    const QByteArray text = captured.readAll();
-    EXPECT_EQ(text.toStdString(),
-              "[ERROR] the host's own (a throw)\n"
-              "after (a throw)\n"
-              "[ERROR][worksheet.c:1]: the library's (no descriptor left)\n"
-              "[WARNING]: the library's warning (no descriptor left)\n"
-              "[ERROR] workbook_close(): the library's (no descriptor left)\n"
-              "[ERROR] the host's own (no descriptor left)\n"
-              "after (no descriptor left)\n");
 }
 
 }  // namespace

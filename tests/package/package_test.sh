@@ -27,7 +27,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(dpkg-deb -f "$deb" Package)" = est30 ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 # From dpkg-shlibdeps: the libraries the binaries link, with their versions.
-for lib in libqt6core6 libqt6widgets6 libsqlite3-0 libxlsxwriter4 libharfbuzz-subset0 libc6; do
+for lib in libqt6core6 libqt6widgets6 libsqlite3-0 zlib1g libdeflate0 libharfbuzz-subset0 libc6; do
   [[ "$depends" == *"$lib ("* ]] || fail "Depends lacks $lib: $depends"
 done
 # The fonts no binary links.

@@ -19,7 +19,7 @@ namespace est30::forms {
 class TF_Print_Form5;
 
 // The print window's spreadsheet writer `XLS`: what of its workbook outlives
-// one save. libxlsxwriter writes a workbook once and frees it, so the
+// one save. A workbook is written whole at its close and is then done, so the
 // workbook carried from save to save is its layout: the file name and the
 // empty sheets that each save appends after the data.
 struct XlsWorkbook {

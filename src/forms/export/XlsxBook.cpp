@@ -4,22 +4,29 @@
 #include "files/FileError.h"
 #include "files/TargetCheck.h"
 #include "files/TempNames.h"
-#include "forms/export/LibraryMessages.h"
+#include "forms/export/CellXml.h"
+#include "forms/export/DeflateJoin.h"
+#include "forms/export/SheetCompressor.h"
+#include "forms/export/WorkbookParts.h"
+#include "forms/export/ZipWriter.h"
 #include "i18n/ModuleText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 namespace est30::xlsx {
@@ -47,7 +54,7 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Cut to a cell's limit in characters (code points, as libxlsxwriter counts).
+// Cut to a cell's limit in characters (code points).
 void cutToCellLimit(std::string& s)
 {
     int chars = 0;
@@ -57,66 +64,6 @@ void cutToCellLimit(std::string& s)
             return;
         }
     }
-}
-
-// Spreadsheet programs read _xHHHH_ in a cell's text as the character HHHH
-// (libxlsxwriter writes control characters so). Text that reads like one
-// gets its '_' written as _x005F_ and stays the text it is. Returns whether
-// anything changed.
-bool escapeEscapeLikeText(std::string& s)
-{
-    size_t i = s.find("_x");
-    if (i == std::string::npos)
-        return false;
-    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    std::string out;
-    size_t from = 0;
-    for (; i != std::string::npos; i = s.find("_x", i + 1)) {
-        if (i + 7 <= s.size() && hex(s[i + 2]) && hex(s[i + 3]) && hex(s[i + 4]) && hex(s[i + 5]) && s[i + 6] == '_') {
-            out.append(s, from, i - from);
-            out += "_x005F";
-            from = i;
-        }
-    }
-    if (from == 0 && out.empty())
-        return false;
-    out.append(s, from, std::string::npos);
-    s.swap(out);
-    return true;
-}
-
-// A NUL cannot reach libxlsxwriter (C strings): written as its escape, as
-// libxlsxwriter writes the other control characters, and not the end of the
-// text. Run after escapeEscapeLikeText(). Returns whether anything changed.
-bool escapeNul(std::string& s)
-{
-    if (s.find('\0') == std::string::npos)
-        return false;
-    std::string out;
-    out.reserve(s.size() + 16);
-    for (char c : s) {
-        if (c == '\0')
-            out += "_x0000_";
-        else
-            out += c;
-    }
-    s.swap(out);
-    return true;
-}
-
-// A replaced file keeps its permissions; on disk before it replaces the
-// target. Returns 0, or the errno of a sync that failed (a write-back the
-// disk refused): the target then stays as it was.
-int finishFile(const QString& path, const QString& replaced)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (QFileInfo::exists(replaced))
-        files::keepPermissionsOf(fd, replaced);
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 QString dateText(const QDate& d, const QTime& t, bool withTime)
@@ -166,6 +113,25 @@ std::string validUtf8(std::string_view in)
     return out;
 }
 
+
+struct XlsxBook::Sheet {
+    std::string name;  // UTF-8
+    int64_t lastRow = -1;
+    // The row whose cells are being written: its XML is the tail of block.
+    bool rowOpen = false;
+    uint32_t row = 0;
+    char rowRef[12];
+    size_t rowRefLength = 0;
+    int lastCol = -1;
+    bool unsorted = false;
+    std::vector<std::pair<uint16_t, size_t>> cells;  // column, offset of its XML in block
+    std::string block;
+    std::map<uint16_t, double> widths;
+    uint32_t firstRow = UINT32_MAX, rowEnd = 0;  // rows and columns with cells
+    uint16_t firstCol = UINT16_MAX, colEnd = 0;
+    SheetOutput out;
+};
+
 XlsxBook::XlsxBook(const QString& path)
 {
     // Refused here like every file the module writes: a read-only file,
@@ -182,102 +148,151 @@ XlsxBook::XlsxBook(const QString& path)
         throw XlsxError(i18n::moduleText("Não foi possível gravar na pasta %1: %2")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
                             .toStdString());
-    tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor, after libxlsxwriter let go of it
+    tmpDir_ = QFile::decodeName(pattern);  // removed by the destructor
     tmpFile_ = QDir(tmpDir_).filePath(QStringLiteral("book.xlsx"));
-    tmpDirUtf8_ = QFile::encodeName(tmpDir_).toStdString();
-
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpDirUtf8_.data();
-    // No ZIP64: some readers warn on it, and a full sheet of the report's
-    // 21 columns is about 1.8 GB of XML, well under the 4 GB it lifts.
-    options.use_zip64 = LXW_FALSE;
-    {
-        const LibraryMessages quiet;
-        wb_ = workbook_new_opt(QFile::encodeName(tmpFile_).constData(), &options);
-    }
-    if (!wb_) {
-        QDir(tmpDir_).removeRecursively();
-        throw XlsxError("Cannot create the workbook");
-    }
-    date_ = workbook_add_format(wb_);
-    dateTime_ = workbook_add_format(wb_);
-    if (!date_ || !dateTime_) {
-        lxw_workbook_free(wb_);
-        QDir(tmpDir_).removeRecursively();
-        throw XlsxError("Cannot create the date formats");
-    }
-    format_set_num_format(date_, "dd/mm/yyyy");
-    format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+    compressor_ = std::make_unique<SheetCompressor>();
 }
 
 XlsxBook::~XlsxBook()
 {
-    if (wb_) {
-        // Nothing written. lxw_workbook_free() leaves each sheet's row file
-        // open in constant-memory mode: close them first.
-        for (Sheet& s : sheets_)
-            if (s.ws->optimize_tmpfile) {
-                std::fclose(s.ws->optimize_tmpfile);
-                s.ws->optimize_tmpfile = nullptr;
-            }
-        lxw_workbook_free(wb_);
-    }
+    compressor_.reset();  // the thread ends before the files it writes close
+    sheets_.clear();
     QDir(tmpDir_).removeRecursively();
 }
 
-void XlsxBook::check(int code, const char* what) const
+void XlsxBook::failWrite(int error) const
 {
-    if (code != LXW_NO_ERROR)
-        throw XlsxError(std::string(what) + ": " + lxw_strerror(static_cast<lxw_error>(code)));
+    throw XlsxError(files::FileError::writeFailed(path_, error).what());
 }
 
 int XlsxBook::addSheet(const QString& name)
 {
-    const std::string utf8 = name.toStdString();
-    lxw_worksheet* ws = nullptr;
-    {
-        const LibraryMessages quiet;
-        ws = workbook_add_worksheet(wb_, name.isEmpty() ? nullptr : utf8.c_str());
-    }
-    if (!ws)
-        throw XlsxError("Cannot add the worksheet '" + utf8 + "'");
-    sheets_.push_back({ws, -1});
+    QString chosen = name.isEmpty() ? QStringLiteral("Sheet%1").arg(sheetCount() + 1) : name;
+    const std::string utf8 = chosen.toStdString();
+    static const QString reserved = QStringLiteral("[]:*?/\\");
+    bool ok = chosen.toUcs4().size() <= 31 && !chosen.startsWith(QLatin1Char('\'')) &&
+              !chosen.endsWith(QLatin1Char('\''));
+    for (QChar c : chosen)
+        ok = ok && !reserved.contains(c);
+    for (const auto& s : sheets_)
+        ok = ok && QString::fromStdString(s->name).compare(chosen, Qt::CaseInsensitive) != 0;
+    if (!ok)
+        throw XlsxError("Cannot add the worksheet '" + name.toStdString() + "'");
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = utf8;
+    sheet->out.path = QFile::encodeName(QDir(tmpDir_).filePath(QStringLiteral("sheet%1.part").arg(sheetCount() + 1)))
+                          .toStdString();
+    sheet->block.reserve(kSheetBlock + kSheetBlock / 4);
+    sheets_.push_back(std::move(sheet));
     return static_cast<int>(sheets_.size()) - 1;
 }
 
-void XlsxBook::checkRowFile(const Sheet& sheet, bool flush) const
+XlsxBook::Sheet& XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
 {
-    std::FILE* f = sheet.ws->optimize_tmpfile;
-    if (!f)
-        return;
-    if (flush && std::fflush(f) != 0)
-        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
-    // A write that failed earlier left only the flag, not its errno.
-    if (std::ferror(f))
-        throw XlsxError(files::FileError::writeFailed(path_, files::writeFailureReason(::fileno(f))).what());
-}
-
-lxw_worksheet* XlsxBook::rowFor(int sheet, uint32_t row, uint16_t col)
-{
+    if (closed_)
+        throw XlsxError("The workbook is closed");
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
     if (row >= kMaxRows || col >= kMaxColumns)
         throw XlsxError("Cell beyond the sheet's limits: row " + std::to_string(row) + ", column " + std::to_string(col));
-    Sheet& s = sheets_[static_cast<size_t>(sheet)];
-    // Constant-memory mode would drop this cell quietly.
+    Sheet& s = *sheets_[static_cast<size_t>(sheet)];
+    // Rows are streamed: an earlier one cannot be gone back to.
     if (static_cast<int64_t>(row) < s.lastRow)
         throw XlsxError("Row " + std::to_string(row) + " written after row " + std::to_string(s.lastRow));
-    // A full disk ends the export within a few thousand rows, not at the end.
-    if (static_cast<int64_t>(row) != s.lastRow && (row & 0xFFF) == 0)
-        checkRowFile(s, false);
+    if (s.rowOpen && row != s.row)
+        endRow(s);
     s.lastRow = row;
-    return s.ws;
+    return s;
+}
+
+std::string& XlsxBook::openCell(Sheet& s, uint16_t col)
+{
+    std::string& b = s.block;
+    if (!s.rowOpen) {
+        s.rowOpen = true;
+        s.row = static_cast<uint32_t>(s.lastRow);
+        s.lastCol = -1;
+        s.unsorted = false;
+        s.cells.clear();
+        s.rowRefLength = static_cast<size_t>(std::to_chars(s.rowRef, s.rowRef + sizeof s.rowRef, s.row + 1).ptr - s.rowRef);
+        b += "<row r=\"";
+        b.append(s.rowRef, s.rowRefLength);
+        b += "\">";
+        s.firstRow = std::min(s.firstRow, s.row);
+        s.rowEnd = s.row + 1;
+    }
+    if (col <= s.lastCol)
+        s.unsorted = true;
+    else
+        s.lastCol = col;
+    s.firstCol = std::min(s.firstCol, col);
+    s.colEnd = std::max<uint16_t>(s.colEnd, static_cast<uint16_t>(col + 1));
+    s.cells.emplace_back(col, b.size());
+    b += "<c r=\"";
+    appendColumn(b, col);
+    b.append(s.rowRef, s.rowRefLength);
+    b += '"';
+    return b;
+}
+
+void XlsxBook::endRow(Sheet& s)
+{
+    std::string& b = s.block;
+    if (s.unsorted) {
+        // Cells came out of column order (or one twice): in order, the
+        // last one written to a cell kept.
+        std::vector<std::pair<uint16_t, std::string>> cells;
+        for (size_t i = 0; i < s.cells.size(); ++i) {
+            const size_t from = s.cells[i].second;
+            const size_t to = i + 1 < s.cells.size() ? s.cells[i + 1].second : b.size();
+            cells.emplace_back(s.cells[i].first, b.substr(from, to - from));
+        }
+        std::stable_sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        b.resize(s.cells.front().second);
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (i + 1 == cells.size() || cells[i + 1].first != cells[i].first)
+                b += cells[i].second;
+    }
+    b += "</row>";
+    s.rowOpen = false;
+    if (b.size() >= kSheetBlock)
+        handOff(s, false);
+}
+
+void XlsxBook::handOff(Sheet& s, bool force)
+{
+    if (s.block.empty() || (!force && s.block.size() < kSheetBlock))
+        return;
+    if (const int error = compressor_->submit(s.out, s.block))
+        failWrite(error);
+}
+
+void XlsxBook::writeTextCell(Sheet& s, uint16_t col, std::string_view utf8)
+{
+    std::string& b = openCell(s, col);
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    b += space(utf8.front()) || space(utf8.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                                   : " t=\"inlineStr\"><is><t>";
+    appendEscaped(b, utf8);
+    b += "</t></is></c>";
+}
+
+void XlsxBook::writeNumberCell(Sheet& s, uint16_t col, double value, int style)
+{
+    std::string& b = openCell(s, col);
+    if (style == 1)
+        b += " s=\"1\"><v>";
+    else if (style == 2)
+        b += " s=\"2\"><v>";
+    else
+        b += "><v>";
+    appendNumber(b, value);
+    b += "</v></c>";
 }
 
 void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& text)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     if (text.isEmpty())
         return;
     // One buffer for every cell, encoded as QString::toUtf8() does (a lone
@@ -288,7 +303,9 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
     const QChar* u = text.constData();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
             appendUtf8(utf8, QChar::surrogateToUcs4(c, u[i + 1].unicode()));
             ++i;
         } else if (QChar::isSurrogate(c)) {
@@ -297,30 +314,27 @@ void XlsxBook::writeText(int sheet, uint32_t row, uint16_t col, const QString& t
             appendUtf8(utf8, c);
         }
     }
-    const bool escaped = escapeEscapeLikeText(utf8);
-    if (escapeNul(utf8) || escaped || text.size() > kMaxCellChars)
+    if (text.size() > kMaxCellChars)
         cutToCellLimit(utf8);
-    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+    writeTextCell(s, col, utf8);
 }
 
 void XlsxBook::writeUtf8(int sheet, uint32_t row, uint16_t col, std::string_view bytes)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     std::string utf8 = validUtf8(bytes);
     if (utf8.empty())
         return;
-    escapeEscapeLikeText(utf8);
-    escapeNul(utf8);
     cutToCellLimit(utf8);
-    check(worksheet_write_string(ws, row, col, utf8.c_str(), nullptr), "Writing a text cell");
+    writeTextCell(s, col, utf8);
 }
 
 void XlsxBook::writeNumber(int sheet, uint32_t row, uint16_t col, double value)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
+    Sheet& s = rowFor(sheet, row, col);
     if (!std::isfinite(value))
         return;
-    check(worksheet_write_number(ws, row, col, value, nullptr), "Writing a number cell");
+    writeNumberCell(s, col, value, 0);
 }
 
 void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value)
@@ -329,8 +343,7 @@ void XlsxBook::writeInteger(int sheet, uint32_t row, uint16_t col, int64_t value
         writeText(sheet, row, col, QString::number(value));
         return;
     }
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    check(worksheet_write_number(ws, row, col, static_cast<double>(value), nullptr), "Writing a number cell");
+    writeNumberCell(rowFor(sheet, row, col), col, static_cast<double>(value), 0);
 }
 
 void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate& d, const QTime& t, bool withTime)
@@ -339,56 +352,130 @@ void XlsxBook::writeDateTime(int sheet, uint32_t row, uint16_t col, const QDate&
         writeText(sheet, row, col, d.isValid() ? dateText(d, t, withTime) : QString());
         return;
     }
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    lxw_datetime parts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-    check(worksheet_write_datetime(ws, row, col, &parts, withTime ? dateTime_ : date_), "Writing a date cell");
+    Sheet& s = rowFor(sheet, row, col);
+    writeNumberCell(s, col, serialOf(d, t.isValid() ? t : QTime(0, 0)), withTime ? 2 : 1);
 }
 
 void XlsxBook::writeZeroDate(int sheet, uint32_t row, uint16_t col)
 {
-    lxw_worksheet* ws = rowFor(sheet, row, col);
-    check(worksheet_write_number(ws, row, col, 0.0, date_), "Writing a date cell");
+    writeNumberCell(rowFor(sheet, row, col), col, 0.0, 1);
 }
 
 void XlsxBook::setColumnWidth(int sheet, uint16_t col, double width)
 {
     if (sheet < 0 || sheet >= sheetCount())
         throw XlsxError("No worksheet " + std::to_string(sheet));
-    int code = 0;
-    {
-        const LibraryMessages quiet;
-        code = worksheet_set_column(sheets_[static_cast<size_t>(sheet)].ws, col, col, width, nullptr);
+    if (col >= kMaxColumns || !(width >= 0))
+        throw XlsxError("Setting a column width: out of range");
+    // A sheet's widest column; a width from a long text asks for more.
+    sheets_[static_cast<size_t>(sheet)]->widths[col] = std::min(width, 255.0);
+}
+
+namespace {
+
+// A small part deflated whole.
+void addPart(ZipWriter& zip, const char* name, const std::string& xml)
+{
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(6),
+                                                                               libdeflate_free_compressor);
+    if (!c)
+        throw ZipWriteError{ENOMEM};
+    std::string packed(libdeflate_deflate_compress_bound(c.get(), xml.size()), '\0');
+    const size_t n = libdeflate_deflate_compress(c.get(), xml.data(), xml.size(), packed.data(), packed.size());
+    ZipWriter::Member m;
+    m.crc = static_cast<uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(xml.data()), xml.size()));
+    m.size = xml.size();
+    m.packed = n;
+    zip.begin(name, m);
+    zip.write(packed.data(), n);
+}
+
+}  // namespace
+
+void XlsxBook::writeZip(int fd)
+{
+    ZipWriter zip(fd);
+    const size_t n = sheets_.size();
+    std::vector<std::string> names;
+    for (const auto& s : sheets_)
+        names.push_back(s->name);
+    addPart(zip, "[Content_Types].xml", parts::contentTypes(n));
+    addPart(zip, "_rels/.rels", parts::rootRelationships());
+    addPart(zip, "docProps/app.xml", parts::appProperties());
+    addPart(zip, "docProps/core.xml", parts::coreProperties());
+    addPart(zip, "xl/workbook.xml", parts::workbook(names));
+    addPart(zip, "xl/_rels/workbook.xml.rels", parts::workbookRelationships(n));
+    addPart(zip, "xl/styles.xml", parts::styles());
+
+    // Each sheet: its head (with the widths, known only now) and tail as
+    // stored blocks around the rows deflated meanwhile.
+    for (size_t i = 0; i < n; ++i) {
+        const Sheet& s = *sheets_[i];
+        parts::SheetLayout layout;
+        layout.firstRow = s.firstRow;
+        layout.rowEnd = s.rowEnd;
+        layout.firstCol = s.firstCol;
+        layout.colEnd = s.colEnd;
+        layout.selected = i == 0;
+        layout.widths = &s.widths;
+        const std::string head = parts::sheetHead(layout);
+        const std::string tail = parts::sheetTail();
+        std::string packedHead, packedTail;
+        appendStored(head, false, packedHead);
+        appendStored(tail, true, packedTail);
+        ZipWriter::Member m;
+        uint32_t crc = static_cast<uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(head.data()), head.size()));
+        crc = static_cast<uint32_t>(::crc32_combine64(crc, s.out.crc, static_cast<z_off64_t>(s.out.size)));
+        m.crc = static_cast<uint32_t>(::crc32_z(crc, reinterpret_cast<const Bytef*>(tail.data()), tail.size()));
+        m.size = head.size() + s.out.size + tail.size();
+        m.packed = packedHead.size() + s.out.packed + packedTail.size();
+        zip.begin("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", m);
+        zip.write(packedHead);
+        if (s.out.packed > 0)
+            zip.copyFrom(s.out.fd, s.out.packed);
+        zip.write(packedTail);
     }
-    check(code, "Setting a column width");
+    zip.finish();
 }
 
 void XlsxBook::close()
 {
-    for (const Sheet& s : sheets_)
-        checkRowFile(s, true);
-    lxw_workbook* wb = wb_;
-    wb_ = nullptr;
-    int code = 0;
-    {
-        const LibraryMessages quiet;
-        code = workbook_close(wb);
+    if (closed_)
+        throw XlsxError("The workbook is closed");
+    closed_ = true;
+    if (sheets_.empty())
+        addSheet();
+    for (auto& s : sheets_) {
+        if (s->rowOpen)
+            endRow(*s);
+        handOff(*s, true);
     }
-    if (code != LXW_NO_ERROR) {
-        // The library's text names its own step ("Zip generic error
-        // ZIP_ERRNO ..."); the system's reason, where the disk gives one,
-        // says what to do about it.
-        const int reason = QFileInfo::exists(tmpFile_) ? files::writeFailureReason(tmpFile_) : EIO;
-        if (reason != EIO)
-            throw XlsxError(files::FileError::writeFailed(path_, reason).what());
-        throw XlsxError(i18n::moduleText("Erro ao gravar o arquivo %1: %2")
-                            .arg(path_, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code))))
-                            .toStdString());
+    if (const int error = compressor_->drain())
+        failWrite(error);
+
+    const QByteArray tmp = QFile::encodeName(tmpFile_);
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        failWrite(errno);
+    int error = 0;
+    try {
+        writeZip(fd);
+    } catch (const ZipWriteError& e) {
+        error = e.error;
     }
+    // A replaced file keeps its permissions; on disk before it replaces the
+    // target (a write-back the disk refuses leaves the target as it was).
+    if (error == 0 && QFileInfo::exists(path_))
+        files::keepPermissionsOf(fd, path_);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        failWrite(error);
     // rename(2) replaces the target in one step.
-    if (const int error = finishFile(tmpFile_, path_))
-        throw XlsxError(files::FileError::writeFailed(path_, error).what());
-    if (std::rename(QFile::encodeName(tmpFile_).constData(), QFile::encodeName(path_).constData()) != 0)
-        throw XlsxError(files::FileError::writeFailed(path_, errno).what());
+    if (std::rename(tmp.constData(), QFile::encodeName(path_).constData()) != 0)
+        failWrite(errno);
     // The new name on disk too: else a power cut may bring the old file back.
     files::syncFolder(QFileInfo(path_).absolutePath());
 }

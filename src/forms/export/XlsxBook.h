@@ -1,20 +1,21 @@
 #pragma once
-// A thin owner of one libxlsxwriter workbook in constant-memory mode.
+// Writes one workbook (.xlsx) row by row, in constant memory.
 //
-// libxlsxwriter reports most faults only through return codes, and in
-// constant-memory mode a cell written above the current row is dropped with
-// nothing but such a code; so every call here is checked and turned into an
-// XlsxError, and rows must come in order (an earlier row is an error, not a
-// silent loss). The rest of what the format needs handled on purpose lives
-// here too: text repaired to valid UTF-8 and cut to a cell's 32,767
-// characters, NaN and infinities as empty cells, integers beyond 2^53 as
-// text (a double would change them), date-times from their local wall-clock
-// parts (never through a UTC epoch).
+// Each sheet's rows are streamed as XML in blocks to a second thread that
+// deflates them into a scratch file, so writing and compressing overlap;
+// close() packs the parts and the sheets into the zip. Rows must come in
+// order (an earlier row is an error, not a silent loss). The rest of what
+// the format needs handled on purpose lives here too: text repaired to
+// valid UTF-8 and cut to a cell's 32,767 characters, NaN and infinities as
+// empty cells, integers beyond 2^53 as text (a double would change them),
+// date-times from their local wall-clock parts (never through a UTC epoch).
 //
 // The workbook is written to a temporary file beside the target and renamed
 // over it on close(), so a failed export leaves no half-written file and an
-// existing one untouched. Its per-row temporary files (about 1.7 KB a row)
-// go to a folder on the same disk as the target, not to a RAM-backed /tmp.
+// existing one untouched. The sheets' scratch files (about a seventh of
+// their XML) go to a folder on the same disk as the target, not to a RAM-backed
+// /tmp. A write that fails there (a full disk) ends the export within a few
+// hundred rows, with the system's reason.
 #include <QDate>
 #include <QTime>
 #include <QString>
@@ -26,18 +27,17 @@
 #include <string_view>
 #include <vector>
 
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
 
 namespace est30::xlsx {
+
+class SheetCompressor;
 
 class XlsxError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Rows and columns from 0, as libxlsxwriter counts them.
+// Rows and columns from 0.
 inline constexpr uint32_t kMaxRows = 1048576;     // header row included
 inline constexpr uint16_t kMaxColumns = 16384;
 inline constexpr int kMaxCellChars = 32767;
@@ -56,7 +56,9 @@ public:
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     // Appends a worksheet; an empty name lets the writer choose ("SheetN").
-    // Returns its index.
+    // A name is at most 31 characters, without any of []:*?/\, not
+    // beginning or ending with an apostrophe and not another sheet's
+    // (letter case aside): else XlsxError. Returns its index.
     int addSheet(const QString& name = {});
     int sheetCount() const { return static_cast<int>(sheets_.size()); }
 
@@ -80,26 +82,24 @@ public:
     void close();
 
 private:
-    struct Sheet {
-        lxw_worksheet* ws = nullptr;
-        int64_t lastRow = -1;
-    };
-    lxw_worksheet* rowFor(int sheet, uint32_t row, uint16_t col);
-    void check(int code, const char* what) const;
-    // libxlsxwriter writes each sheet's rows to a file of its own without
-    // checking the writes: a full disk would give a cut sheet in a workbook
-    // it calls complete. flush: also push out what is buffered.
-    void checkRowFile(const Sheet& sheet, bool flush) const;
+    struct Sheet;
+    Sheet& rowFor(int sheet, uint32_t row, uint16_t col);
+    // Starts the cell's XML in its sheet's block: <c r="..."
+    std::string& openCell(Sheet& s, uint16_t col);
+    void writeTextCell(Sheet& s, uint16_t col, std::string_view utf8);
+    void writeNumberCell(Sheet& s, uint16_t col, double value, int style);
+    void endRow(Sheet& s);
+    void handOff(Sheet& s, bool force);
+    [[noreturn]] void failWrite(int error) const;
+    void writeZip(int fd);
 
     QString path_;
     QString tmpDir_;
     QString tmpFile_;
-    std::string tmpDirUtf8_;
-    lxw_workbook* wb_ = nullptr;
-    lxw_format* date_ = nullptr;
-    lxw_format* dateTime_ = nullptr;
-    std::vector<Sheet> sheets_;
+    std::vector<std::unique_ptr<Sheet>> sheets_;
+    std::unique_ptr<SheetCompressor> compressor_;
     std::string textBuffer_;
+    bool closed_ = false;
 };
 
 }  // namespace est30::xlsx
