@@ -8,8 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace est30::files {
@@ -38,6 +43,54 @@ struct Scratch {
     Scratch& operator=(const Scratch&) = delete;
 };
 
+// Two programs editing the file at once (a host's module, est30 demo-db)
+// each put a copy of what they read in its place: the later one dropped the
+// earlier one's change. The lock is on the file itself; once it is held the
+// name must still lead to that file, or an edit that just ended replaced it
+// and the lock is taken anew on the new one. A file system without locks is
+// edited as before; an edit held up for 10 s is refused, not waited for, so
+// a stopped program cannot hang the host.
+class EditLock {
+public:
+    explicit EditLock(const QString& path)
+    {
+        const QByteArray local = QFile::encodeName(path);
+        const QDeadlineTimer deadline(10000);
+        for (;;) {
+            fd_ = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd_ < 0)
+                throw FileError::writeFailed(path, errno);
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held {}, named {};
+                if (::fstat(fd_, &held) == 0 && ::stat(local.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino)
+                    return;
+                release();
+                continue;
+            }
+            const int error = errno;
+            release();
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
+                return;
+            if (error != EWOULDBLOCK || deadline.hasExpired())
+                throw FileError::writeFailed(path, error);
+            QThread::msleep(20);
+        }
+    }
+    ~EditLock() { release(); }
+    EditLock(const EditLock&) = delete;
+    EditLock& operator=(const EditLock&) = delete;
+
+private:
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
 QByteArray readWhole(const QString& path, const QString& settings)
 {
     QFile f(path);
@@ -63,6 +116,7 @@ void writeWhole(const QString& path, const QByteArray& data, const QString& sett
 void editSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit)
 {
     ensurePrivateFile(path);
+    const EditLock lock(path);
     const QString folder = QFileInfo(path).absolutePath();
     // Copies of the settings, passwords and all, that killed edits left
     // here: the replace below cleans only the folder of the file a link

@@ -13,6 +13,8 @@ namespace est30::files {
 
 // Creates the file private (ensurePrivateFile) when missing, applies edit
 // to a copy and puts the copy in its place, unless edit changed nothing.
+// Edits of the file by other processes wait for each other (a lock on the
+// file), so what edit reads is what it replaces.
 // Values are compared as written, so edit sets strings. Throws FileError;
 // the file is then as it was.
 void editSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit);

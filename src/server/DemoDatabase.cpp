@@ -50,7 +50,11 @@ RolePasswordChoice chooseRolePassword(const DemoOptions& opts)
     if (auto stored = storedRolePassword(file))
         return {*stored, QStringLiteral("Role %1: password taken from %2 ([database] role_password).").arg(role, file)};
     const QString generated = generateRolePassword();
-    storeRolePassword(file, generated);
+    // A build beside this one may have stored its own since the look above:
+    // both plants then take that one, so the file still opens them both.
+    const QString stored = storeRolePasswordUnlessSet(file, generated);
+    if (stored != generated)
+        return {stored, QStringLiteral("Role %1: password taken from %2 ([database] role_password).").arg(role, file)};
     return {generated,
             QStringLiteral("Role %1: a new password was generated and stored in %2 ([database] role_password, "
                            "readable by its owner only). The module reads it from there; to use this database "

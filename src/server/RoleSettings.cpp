@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <functional>
+
 namespace est30::server {
 
 namespace {
@@ -42,18 +44,39 @@ std::optional<QString> storedRolePassword(const QString& settingsFile)
     return value;
 }
 
-void storeRolePassword(const QString& settingsFile, const QString& password)
+namespace {
+
+void editRolePassword(const QString& settingsFile, const std::function<void(QSettings&)>& edit)
 {
     // Created private before any secret goes in, and replaced whole or not
     // at all.
     try {
-        files::editSettingsFile(settingsFile,
-                                [&](QSettings& settings) { settings.setValue(QLatin1String(kKey), password); });
+        files::editSettingsFile(settingsFile, edit);
     } catch (const files::FileError& e) {
         fail(settingsFile, QString::fromStdString(e.what()));
     }
     if (!QFile::setPermissions(settingsFile, kOwnerOnly))
         fail(settingsFile, QStringLiteral("its permissions cannot be set to 0600"));
+}
+
+}  // namespace
+
+void storeRolePassword(const QString& settingsFile, const QString& password)
+{
+    editRolePassword(settingsFile, [&](QSettings& settings) { settings.setValue(QLatin1String(kKey), password); });
+}
+
+QString storeRolePasswordUnlessSet(const QString& settingsFile, const QString& password)
+{
+    QString kept = password;
+    editRolePassword(settingsFile, [&](QSettings& settings) {
+        const QString stored = settings.value(QLatin1String(kKey)).toString();
+        if (stored.isEmpty())
+            settings.setValue(QLatin1String(kKey), password);
+        else
+            kept = stored;
+    });
+    return kept;
 }
 
 }  // namespace est30::server

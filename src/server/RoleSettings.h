@@ -18,4 +18,9 @@ std::optional<QString> storedRolePassword(const QString& settingsFile);
 // db::DbError naming the file when it cannot be written.
 void storeRolePassword(const QString& settingsFile, const QString& password);
 
+// The same, unless the file holds a password by the time it is edited (a
+// build running beside this one stored its own): that one is kept and
+// returned. Otherwise returns password.
+QString storeRolePasswordUnlessSet(const QString& settingsFile, const QString& password);
+
 }  // namespace est30::server

@@ -12,6 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace est30::server;
 using est30::server::test::TempKreloDb;
 using est30::server::test::TestSession;
@@ -107,6 +114,36 @@ TEST(ServerRoleSettings, StoringNarrowsAnOpenFileAndKeepsItsOtherSettings)
     EXPECT_EQ(settings.value(QStringLiteral("database/user_name")).toString(), QStringLiteral("krelo"));
     EXPECT_EQ(settings.value(QStringLiteral("database/server_name")).toString(), QStringLiteral("PLANTA01"));
     EXPECT_EQ(settings.value(QStringLiteral("database/role_password")).toString(), kPassword);
+}
+
+// Two demo builds at once, each finding no password and generating its own:
+// the second to store must take the first one's, or the first plant's role
+// password is stored nowhere. And an edit waits for one that is under way,
+// which would otherwise put back the file it read.
+TEST(ServerRoleSettings, ABuildBesideThisOneKeepsItsPasswordAndEditsWaitForEachOther)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("krelo/est30.ini"));
+    const QString other = QStringLiteral("B7Q2M9X4B8T1R6W3Z5N0P2L8J4H6D");
+    EXPECT_EQ(storeRolePasswordUnlessSet(file, other), other);
+    EXPECT_EQ(storeRolePasswordUnlessSet(file, kPassword), other);
+    EXPECT_EQ(storedRolePassword(file).value_or(QString()), other);
+    EXPECT_EQ(est30::server::test::fileMode(file), 0600);
+
+    const int held = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread edit([&] {
+        storeRolePassword(file, kPassword);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load()) << "the edit did not wait for the one under way";
+    EXPECT_EQ(storedRolePassword(file).value_or(QString()), other);
+    ::close(held);
+    edit.join();
+    EXPECT_EQ(storedRolePassword(file).value_or(QString()), kPassword);
 }
 
 TEST(ServerRoleSettings, AFolderThatCannotBeWrittenIsReported)
