@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,11 +88,61 @@ void removeSidecars(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// Where the replaced file's journal and WAL wait (see SidecarsAside); no
+// name SQLite would take for a journal of any database.
+QString asideName(const QString& partial, const char* suffix)
+{
+    return partial + QStringLiteral(".old") + QLatin1String(suffix);
+}
+
 void removeDatabaseFiles(const QString& path)
 {
     QFile::remove(path);
     removeSidecars(path);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(asideName(path, suffix));
 }
+
+// The old file's journal and WAL go aside, not away, until the new file has
+// its name: one left beside it would be replayed into the new file, and
+// should the rename fail, a crashed session's hot journal is what makes the
+// old file whole again.
+class SidecarsAside {
+public:
+    SidecarsAside(const QString& path, const QString& partial, const QString& named) : path_(path), partial_(partial)
+    {
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            const QByteArray from = QFile::encodeName(path + QLatin1String(suffix));
+            if (::access(from.constData(), F_OK) != 0)
+                continue;
+            if (std::rename(from.constData(), QFile::encodeName(asideName(partial, suffix)).constData()) != 0) {
+                const int error = errno;
+                restore();
+                throw db::DbError(QStringLiteral("cannot move the new database to %1: %2")
+                                      .arg(named, QString::fromLocal8Bit(std::strerror(error))));
+            }
+            moved_.push_back(suffix);
+        }
+    }
+    void restore()
+    {
+        for (const char* suffix : moved_)
+            std::rename(QFile::encodeName(asideName(partial_, suffix)).constData(),
+                        QFile::encodeName(path_ + QLatin1String(suffix)).constData());
+        moved_.clear();
+    }
+    void drop()
+    {
+        for (const char* suffix : moved_)
+            QFile::remove(asideName(partial_, suffix));
+        moved_.clear();
+    }
+
+private:
+    QString path_;
+    QString partial_;
+    std::vector<const char*> moved_;
+};
 
 // A link stays a link: the file it points to is the one replaced, and its
 // journal is the one beside that file.
@@ -316,14 +368,21 @@ DemoSummary buildDemoDatabase(const QString& named, const DemoOptions& opts,
         removeDatabaseFiles(partial);
         throw;
     }
-    // A journal left beside the old file would be replayed into the new one.
-    removeSidecars(path);
+    std::optional<SidecarsAside> aside;
+    try {
+        aside.emplace(path, partial, named);
+    } catch (...) {
+        removeDatabaseFiles(partial);
+        throw;
+    }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
+        aside->restore();
         removeDatabaseFiles(partial);
         throw db::DbError(QStringLiteral("cannot move the new database to %1: %2")
                               .arg(named, QString::fromLocal8Bit(std::strerror(error))));
     }
+    aside->drop();
     files::syncFolder(target.absolutePath());
 
     summary.rolePasswordNote = role.note;

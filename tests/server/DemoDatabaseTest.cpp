@@ -22,7 +22,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -344,6 +346,55 @@ TEST(ServerDemoBuild, AFailedBuildLeavesTheOldFileAndNoRemains)
                  est30::db::DbError);
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("planta.db")});
+}
+
+// A file the system will not let be replaced (immutable here; a file
+// bind-mounted into a container says EBUSY): the old plant stays as it was,
+// with the journal a crashed session left beside it, which is what makes it
+// whole again when it is next opened.
+TEST(ServerDemoBuild, ARenameThatFailsKeepsTheOldFilesJournal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("planta.db"));
+    buildDemoDatabase(path, smallPlant(100, 1));
+    const QByteArray journal("hot journal of a crashed session");
+    {
+        QFile f(path + QStringLiteral("-journal"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(journal);
+    }
+    const QByteArray before = readAll(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    }
+    struct Mutable {
+        int fd;
+        ~Mutable()
+        {
+            int f = 0;
+            ::ioctl(fd, FS_IOC_GETFLAGS, &f);
+            f &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &f);
+            ::close(fd);
+        }
+    } undo{fd};
+
+    DemoOptions force = smallPlant(100, 2);
+    force.force = true;
+    try {
+        buildDemoDatabase(path, force);
+        ADD_FAILURE() << "an immutable file was replaced";
+    } catch (const est30::db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(path + QStringLiteral("-journal")), journal);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("planta.db"), QStringLiteral("planta.db-journal")}));
 }
 
 TEST(ServerDemoBuild, AFullDiskSaysWhichFileAndWhy)
