@@ -155,7 +155,6 @@ void ModuleApplication::sync(void* handle)
 
 void ModuleApplication::openReport(bool modal)
 {
-    const forms::BusyScope busy;  // a modal window's loop runs inside
     if (finalisedOrPending()) {
         forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
@@ -164,6 +163,24 @@ void ModuleApplication::openReport(bool modal)
         forms::MessageDialog::warning(i18n::moduleText(kAntesDoDBSync));
         return;
     }
+    if (forms::moduleBusy()) {
+        // A host timer inside one of the module's loops: the look-up dialog
+        // the windows share may be up, or a statement whose progress is
+        // being shown. The window opens once that code has returned.
+        forms::whenModuleIdle(this, [this, modal] {
+            forms::guarded([&] {
+                if (!finalisedOrPending() && state_ == ModuleState::Synchronised)
+                    showReport(modal);
+            });
+        });
+        return;
+    }
+    showReport(modal);
+}
+
+void ModuleApplication::showReport(bool modal)
+{
+    const forms::BusyScope busy;  // a modal window's loop runs inside
     QPointer<QDialog> janela = reportWindowFactory()(nullptr);
     if (!janela)
         return;
