@@ -16,6 +16,7 @@ int g_depth = 0;
 struct Pending {
     QPointer<QObject> context;
     std::function<void()> run;
+    const void* kind = nullptr;
 };
 // In the order the calls came: a host that reconnects and then opens the
 // report gets the window on the new session.
@@ -65,9 +66,13 @@ bool moduleBusy()
     return g_depth > 0;
 }
 
-void whenModuleIdle(QObject* context, std::function<void()> f)
+void whenModuleIdle(QObject* context, std::function<void()> f, const void* kind)
 {
-    g_pending.push_back({context, std::move(f)});
+    if (kind && g_depth > 0 && !g_pending.empty() && g_pending.back().kind == kind && g_pending.back().context == context) {
+        g_pending.back().run = std::move(f);  // the later call of the same kind stands for both
+        return;
+    }
+    g_pending.push_back({context, std::move(f), kind});
     if (g_depth == 0 && g_pending.size() == 1)
         drain();  // nothing waits before it: at once
     else if (g_depth == 0)

@@ -117,7 +117,10 @@ void ModuleApplication::DBSync(void* handle)
     if (forms::moduleBusy()) {
         // A host timer inside one of the module's loops: closing the queries
         // now would pull them from under the running code.
-        forms::whenModuleIdle(this, [this, handle] { forms::guarded([&] { sync(handle); }); });
+        // Two in a row stand for the last one, which reads the session rows
+        // both calls were meant for.
+        static const char kSync = 0;
+        forms::whenModuleIdle(this, [this, handle] { forms::guarded([&] { sync(handle); }); }, &kSync);
         return;
     }
     sync(handle);

@@ -261,6 +261,54 @@ TEST_F(HostCallDuringARun, AReportOpenedDuringALookUpWaitsForIt)
     module.reset();
 }
 
+// The host writes its session rows and calls DBSync twice while a look-up is
+// up (a language switched twice): the calls wait, and the rows they were
+// meant for are read, not consumed by the first and missed by the second,
+// which would leave the module with no session parameters at all.
+TEST_F(HostCallDuringARun, TwoSessionSyncsDuringALookUpReadTheRowsOnce)
+{
+    auto conn = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
+    db::Database hostDb(QStringLiteral("Host_DB"));
+    hostDb.setHandle(conn.get());
+    auto module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    module->DBSync(conn.get());
+    module->openReport(false);
+    QWidget* window = est30::testing::shownReportWindow();
+    ASSERT_NE(window, nullptr);
+    forms::ScriptedMessages messages;
+    bool called = false;
+    int languageInside = 0;
+    QTimer host;
+    host.setInterval(10);
+    QObject::connect(&host, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("F_PesquisaGlobal5"))
+            return;
+        if (!called) {
+            called = true;
+            for (const char* language : {"3", "2"}) {
+                est30::testing::writeSessionRows(hostDb, {{"*BDE*LANGUAGE", QString(language), 1}});
+                module->DBSync(conn.get());
+            }
+            languageInside = module->language();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    host.start();
+    QTest::mouseClick(window->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(languageInside, 1) << "the syncs did not wait";
+    // One reading after the run takes both calls' rows (the first of them
+    // gives the language, as for any list that names it twice).
+    EXPECT_EQ(module->parameters(), QStringLiteral("LANGUAGE=3\r\nLANGUAGE=2"));
+    EXPECT_EQ(module->language(), 3);
+    EXPECT_EQ(est30::testing::countSessionRows(hostDb, "*BDE*%"), 0);
+    window->close();
+    module.reset();
+}
+
 const HostCall kCalls[] = {
     {"LibExitAtTheFirstChance", false, Call::LibExit},
     {"LibExitInsideThePreview", true, Call::LibExit},
