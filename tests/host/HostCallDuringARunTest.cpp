@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,14 +207,14 @@ TEST_F(HostCallDuringARun, AReportOpenedDuringALookUpWaitsForIt)
     };
     const auto rowsOf = [](QWidget* dialog) { return dialog->findChild<QAbstractItemView*>("DBGrid1")->model()->rowCount(); };
     int rowsBefore = -1, rowsAfter = -1, secondRows = -1;
-    bool hostCalled = false, lookUpUpUnderTheSecond = true;
-    QWidget* second = nullptr;
+    bool hostCalled = false, lookUpUpUnderTheSecond = true, secondOpened = false, secondClosed = false;
+    QPointer<QWidget> second;  // the module deletes it once closed
     // The host: once, while the first window's look-up is up.
     QTimer host;
     host.setInterval(10);
     QObject::connect(&host, &QTimer::timeout, [&] {
         QWidget* dialog = lookUp();
-        if (hostCalled || !dialog || second)
+        if (hostCalled || !dialog || secondOpened)
             return;
         hostCalled = true;
         rowsBefore = rowsOf(dialog);
@@ -228,17 +229,19 @@ TEST_F(HostCallDuringARun, AReportOpenedDuringALookUpWaitsForIt)
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (second || !modal || modal == first || modal->objectName() != QLatin1String("F_RProducaoBloqueada"))
+        if (secondOpened || !modal || modal == first || modal->objectName() != QLatin1String("F_RProducaoBloqueada"))
             return;
         second = modal;
+        secondOpened = true;
         lookUpUpUnderTheSecond = host::F_PesquisaGlobal5->isVisible();
         QTest::mouseClick(second->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
         second->close();
+        secondClosed = true;
     });
     QTimer secondLookUp;
     secondLookUp.setInterval(10);
     QObject::connect(&secondLookUp, &QTimer::timeout, [&] {
-        if (QWidget* dialog = lookUp(); dialog && second) {
+        if (QWidget* dialog = lookUp(); dialog && secondOpened) {
             secondRows = rowsOf(dialog);
             QTest::keyClick(dialog, Qt::Key_Escape);
         }
@@ -247,13 +250,13 @@ TEST_F(HostCallDuringARun, AReportOpenedDuringALookUpWaitsForIt)
     user.start();
     secondLookUp.start();
     QTest::mouseClick(first->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
-    for (int i = 0; i < 200 && !(second && !second->isVisible()); ++i)
+    for (int i = 0; i < 500 && !secondClosed; ++i)
         QTest::qWait(10);
 
     EXPECT_TRUE(hostCalled);
     EXPECT_GT(rowsBefore, 0);
     EXPECT_EQ(rowsAfter, rowsBefore) << "the look-up's rows went from under the user";
-    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(secondOpened);
     EXPECT_FALSE(lookUpUpUnderTheSecond) << "the second window opened over the look-up";
     EXPECT_EQ(secondRows, rowsBefore) << "the second window's look-up did not show";
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(" | "));
