@@ -8,6 +8,8 @@
 #include "i18n/ModuleText.h"
 #include "db/Session.h"
 
+#include <cstdint>
+
 namespace est30::db {
 
 Query::Query(const QString& databaseName) : dbName_(databaseName) {}
@@ -561,7 +563,14 @@ QString Field::AsString() const
     return v.asText();
 }
 
-int32_t Field::AsInteger() const { return static_cast<int32_t>(q_->current(index_).asInt64()); }
+int32_t Field::AsInteger() const
+{
+    // Cut to 32 bits, 2^32 + 1 would read as 1: another company, another lot.
+    const int64_t v = q_->current(index_).asInt64();
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw DbError(QStringLiteral("ORA-01455: converting column overflows integer datatype"), 1455);
+    return static_cast<int32_t>(v);
+}
 double Field::AsFloat() const { return q_->current(index_).asDouble(); }
 double Field::AsDateTime() const { return q_->current(index_).asJulianDay(); }
 QDateTime Field::AsQDateTime() const { return q_->current(index_).asQDateTime(); }

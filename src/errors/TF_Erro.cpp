@@ -146,6 +146,10 @@ void TF_Erro::traduzirErroComum(const QString& message)
         // itself): the user reads the raw text instead.
         shown = message;
     }
+    // Nor when it has no words for it (a null, or only blanks): an empty
+    // window tells the user nothing.
+    if (shown.trimmed().isEmpty())
+        shown = message;
     // Qt's word wrap tries every boundary again on a run longer than the
     // line: a 1 MB run held the host for a minute. Such a text breaks
     // anywhere (its blanks too), which lays it out at once. The memo is

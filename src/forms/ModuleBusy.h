@@ -24,8 +24,9 @@ bool moduleBusy();
 // Runs f at once when nothing of the module is on the stack. Else f waits:
 // once the outermost BusyScope ends it is posted to `context` and runs from
 // the event loop (never inside a signal whose sender f may delete), or waits
-// again if module code is running by then. Dropped with `context`. One f
-// waits at a time; f must not throw.
-void whenModuleIdle(QObject* context, std::function<void()> f);
+// again if module code is running by then. Dropped with `context`. Those
+// that wait run in the order they came; f must not throw. A call with a
+// `kind` right after a waiting one of the same kind and context replaces it.
+void whenModuleIdle(QObject* context, std::function<void()> f, const void* kind = nullptr);
 
 }  // namespace est30::forms

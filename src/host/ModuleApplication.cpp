@@ -117,7 +117,10 @@ void ModuleApplication::DBSync(void* handle)
     if (forms::moduleBusy()) {
         // A host timer inside one of the module's loops: closing the queries
         // now would pull them from under the running code.
-        forms::whenModuleIdle(this, [this, handle] { forms::guarded([&] { sync(handle); }); });
+        // Two in a row stand for the last one, which reads the session rows
+        // both calls were meant for.
+        static const char kSync = 0;
+        forms::whenModuleIdle(this, [this, handle] { forms::guarded([&] { sync(handle); }); }, &kSync);
         return;
     }
     sync(handle);
@@ -155,7 +158,6 @@ void ModuleApplication::sync(void* handle)
 
 void ModuleApplication::openReport(bool modal)
 {
-    const forms::BusyScope busy;  // a modal window's loop runs inside
     if (finalisedOrPending()) {
         forms::MessageDialog::warning(i18n::moduleText(kDepoisDoLibExit));
         return;
@@ -164,6 +166,24 @@ void ModuleApplication::openReport(bool modal)
         forms::MessageDialog::warning(i18n::moduleText(kAntesDoDBSync));
         return;
     }
+    if (forms::moduleBusy()) {
+        // A host timer inside one of the module's loops: the look-up dialog
+        // the windows share may be up, or a statement whose progress is
+        // being shown. The window opens once that code has returned.
+        forms::whenModuleIdle(this, [this, modal] {
+            forms::guarded([&] {
+                if (!finalisedOrPending() && state_ == ModuleState::Synchronised)
+                    showReport(modal);
+            });
+        });
+        return;
+    }
+    showReport(modal);
+}
+
+void ModuleApplication::showReport(bool modal)
+{
+    const forms::BusyScope busy;  // a modal window's loop runs inside
     QPointer<QDialog> janela = reportWindowFactory()(nullptr);
     if (!janela)
         return;

@@ -41,7 +41,8 @@ public:
     void startUp();
     bool started() const { return started_; }
 
-    // Called while module code runs, it waits like LibExit (below).
+    // Called while module code runs, they wait like LibExit (below), in the
+    // order they came.
     void DBSync(void* handle);
     void openReport(bool modal);
     // Called while module code runs (a host timer inside one of the module's
@@ -72,6 +73,7 @@ private:
     void ensureMainWindow();
     void finalise();
     void sync(void* handle);
+    void showReport(bool modal);
     bool finalisedOrPending() const { return state_ == ModuleState::Finalised || exitPending_; }
 
     ModuleState state_ = ModuleState::Loaded;

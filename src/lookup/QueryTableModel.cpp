@@ -74,8 +74,10 @@ const RowCache::Row* QueryTableModel::rowAt(int row) const
         // Called while painting: the failure is reported once the paint is
         // over, and once only (the grid keeps what it has until a reload).
         failed_ = true;
+        // The error window's loop is module code like any handler's: a
+        // LibExit meanwhile waits for it.
         QMetaObject::invokeMethod(
-            const_cast<QueryTableModel*>(this), [e = std::current_exception()] { forms::reportException(e); },
+            const_cast<QueryTableModel*>(this), [e = std::current_exception()] { forms::guarded([&] { std::rethrow_exception(e); }); },
             Qt::QueuedConnection);
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "ErrorsFixture.h"
+#include "db/DbError.h"
 
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "forms/Screenshot.h"
@@ -108,6 +109,22 @@ TEST_F(InconsistenciaTest, HeaderLinesFollowTheCurrentCompanyAndServerDate)
         errors::TF_ProcessarContabilizacaoInconsistencia w;
         EXPECT_EQ(w.sEmpresaContabil, QString::fromUtf8(c.line));
         EXPECT_EQ(w.sPeriodoContabil, hoje + " a " + hoje);
+    }
+}
+
+TEST_F(InconsistenciaTest, ACompanyPastAnIntegersRangeIsAFailureNotAnotherCompany)
+{
+    // 2^32 + 1 cut to 32 bits is company 1, whose name the header printed.
+    for (const char* empresa : {"4294967297", "-4294967295", "2147483648"}) {
+        db.runScript(QStringLiteral("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(%1); END;").arg(QLatin1String(empresa)));
+        QString failure;
+        try {
+            errors::TF_ProcessarContabilizacaoInconsistencia w;
+            failure = "opened with " + w.sEmpresaContabil;
+        } catch (const db::DbError& e) {
+            failure = e.message();
+        }
+        EXPECT_TRUE(failure.startsWith("ORA-01455")) << empresa << ": " << failure.toStdString();
     }
 }
 

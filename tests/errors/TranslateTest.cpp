@@ -87,6 +87,22 @@ TEST_F(TranslateTest, UntranslatableFailureShowsTheRawText)
     EXPECT_EQ(window.Memo1->toPlainText(), "ORA-03113: end-of-file on communication channel");
 }
 
+TEST_F(TranslateTest, AServerMessageWithoutTextShowsTheRawText)
+{
+    // The message table has the failure's code, but only blanks for it: an
+    // empty window would tell the user nothing at all.
+    const char* raw = "ORA-01400: cannot insert NULL into (\"KRELO_PCP\".\"LOTE\".\"CODIGO\")";
+    for (const char* text : {"' '", "'\n\t '"}) {
+        db.runScript(QStringLiteral("UPDATE KRELO.MENSAGEM_ERRO SET MENSAGEM = %1 WHERE CODIGO_ERRO = 'ORA-01400'")
+                         .arg(QString::fromLatin1(text)));
+        shown.clear();
+        window.Translate(nullptr, failure(QString::fromUtf8(raw)));
+        ASSERT_EQ(shown.size(), 1u) << text;
+        EXPECT_EQ(window.Memo1->toPlainText(), QString::fromUtf8(raw)) << text;
+        EXPECT_EQ(window.sMensagemTecnica, QString::fromUtf8(raw)) << text;
+    }
+}
+
 TEST_F(TranslateTest, HugeAndMarkedUpMessagesShowWholeAsPlainTextAndWrap)
 {
     const QString blob = QString(256 * 1024, QLatin1Char('A'));  // a dump: one run, no blank

@@ -12,14 +12,18 @@
 #include "forms/ModuleTexts.h"
 #include "forms/ScriptedMessages.h"
 #include "host/ModuleApplication.h"
+#include "host/SharedWindows.h"
+#include "lookup/TF_PesquisaGlobal5.h"
 #include "server/EmbeddedKrelo.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,13 +36,14 @@ using namespace est30;
 
 namespace {
 
-enum class Call { LibExit, DBSync, Close, Reconnect };
+enum class Call { LibExit, DBSync, Close, Reconnect, OpenReport };
 
 struct HostCall {
     const char* name;
     bool inPreview;  // else at the first chance: the statement's progress ticks
     Call call;       // DBSync with the same handle; Reconnect: close, open anew, DBSync
     bool history = false;
+    bool open = false;  // then opens the report (modeless)
 };
 
 class HostCallDuringARun : public ::testing::TestWithParam<HostCall> {
@@ -134,7 +139,10 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
                 reopened = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
                 module->DBSync(reopened.get());
             }
+            if (call.open)
+                module->openReport(false);
             break;
+        case Call::OpenReport: module->openReport(false); break;
         }
     });
     EXPECT_EQ(stateInside, host::ModuleState::Synchronised);
@@ -171,6 +179,135 @@ TEST_P(HostCallDuringARun, WaitsForTheRunAndTheHostGoesOn)
         EXPECT_EQ(module->state(), host::ModuleState::Synchronised);
         EXPECT_FALSE(module->exitPending());
     }
+    if (call.open || call.call == Call::OpenReport) {
+        EXPECT_EQ(module->reportWindowCount(), 2) << "the host's second window";
+    }
+    window->close();
+    module.reset();
+}
+
+// The host's timer opens the report modally while a report window's look-up
+// is up. The look-up dialog is the module's one for every window: the new
+// window waits until the look-up is over, so the user finishes with the rows
+// in front of them and the new window's own look-up shows its rows in turn.
+TEST_F(HostCallDuringARun, AReportOpenedDuringALookUpWaitsForIt)
+{
+    auto conn = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
+    auto module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    module->DBSync(conn.get());
+    module->openReport(false);
+    QWidget* first = est30::testing::shownReportWindow();
+    ASSERT_NE(first, nullptr);
+    forms::ScriptedMessages messages;
+
+    const auto lookUp = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == QLatin1String("F_PesquisaGlobal5") ? modal : nullptr;
+    };
+    const auto rowsOf = [](QWidget* dialog) { return dialog->findChild<QAbstractItemView*>("DBGrid1")->model()->rowCount(); };
+    int rowsBefore = -1, rowsAfter = -1, secondRows = -1;
+    bool hostCalled = false, lookUpUpUnderTheSecond = true, secondOpened = false, secondClosed = false;
+    QPointer<QWidget> second;  // the module deletes it once closed
+    // The host: once, while the first window's look-up is up.
+    QTimer host;
+    host.setInterval(10);
+    QObject::connect(&host, &QTimer::timeout, [&] {
+        QWidget* dialog = lookUp();
+        if (hostCalled || !dialog || secondOpened)
+            return;
+        hostCalled = true;
+        rowsBefore = rowsOf(dialog);
+        module->openReport(true);
+        if (lookUp() == dialog) {
+            rowsAfter = rowsOf(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    // The user: in the second window, its own look-up, then out.
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (secondOpened || !modal || modal == first || modal->objectName() != QLatin1String("F_RProducaoBloqueada"))
+            return;
+        second = modal;
+        secondOpened = true;
+        lookUpUpUnderTheSecond = host::F_PesquisaGlobal5->isVisible();
+        QTest::mouseClick(second->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
+        second->close();
+        secondClosed = true;
+    });
+    QTimer secondLookUp;
+    secondLookUp.setInterval(10);
+    QObject::connect(&secondLookUp, &QTimer::timeout, [&] {
+        if (QWidget* dialog = lookUp(); dialog && secondOpened) {
+            secondRows = rowsOf(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    host.start();
+    user.start();
+    secondLookUp.start();
+    QTest::mouseClick(first->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
+    for (int i = 0; i < 500 && !secondClosed; ++i)
+        QTest::qWait(10);
+
+    EXPECT_TRUE(hostCalled);
+    EXPECT_GT(rowsBefore, 0);
+    EXPECT_EQ(rowsAfter, rowsBefore) << "the look-up's rows went from under the user";
+    ASSERT_TRUE(secondOpened);
+    EXPECT_FALSE(lookUpUpUnderTheSecond) << "the second window opened over the look-up";
+    EXPECT_EQ(secondRows, rowsBefore) << "the second window's look-up did not show";
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(" | "));
+    first->close();
+    module.reset();
+}
+
+// The host writes its session rows and calls DBSync twice while a look-up is
+// up (a language switched twice): the calls wait, and the rows they were
+// meant for are read, not consumed by the first and missed by the second,
+// which would leave the module with no session parameters at all.
+TEST_F(HostCallDuringARun, TwoSessionSyncsDuringALookUpReadTheRowsOnce)
+{
+    auto conn = db::Session::defaultSession().openConnection("sqlite:" + plant, {QStringLiteral("KRELO"), {}});
+    db::Database hostDb(QStringLiteral("Host_DB"));
+    hostDb.setHandle(conn.get());
+    auto module = std::make_unique<host::ModuleApplication>();
+    module->startUp();
+    module->DBSync(conn.get());
+    module->openReport(false);
+    QWidget* window = est30::testing::shownReportWindow();
+    ASSERT_NE(window, nullptr);
+    forms::ScriptedMessages messages;
+    bool called = false;
+    int languageInside = 0;
+    QTimer host;
+    host.setInterval(10);
+    QObject::connect(&host, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("F_PesquisaGlobal5"))
+            return;
+        if (!called) {
+            called = true;
+            for (const char* language : {"3", "2"}) {
+                est30::testing::writeSessionRows(hostDb, {{"*BDE*LANGUAGE", QString(language), 1}});
+                module->DBSync(conn.get());
+            }
+            languageInside = module->language();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    host.start();
+    QTest::mouseClick(window->findChild<QAbstractButton*>("btnCamara"), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(languageInside, 1) << "the syncs did not wait";
+    // One reading after the run takes both calls' rows (the first of them
+    // gives the language, as for any list that names it twice).
+    EXPECT_EQ(module->parameters(), QStringLiteral("LANGUAGE=3\r\nLANGUAGE=2"));
+    EXPECT_EQ(module->language(), 3);
+    EXPECT_EQ(est30::testing::countSessionRows(hostDb, "*BDE*%"), 0);
     window->close();
     module.reset();
 }
@@ -184,6 +321,10 @@ const HostCall kCalls[] = {
     {"CloseInsideThePreviewWithHistory", true, Call::Close, true},
     {"ReconnectAtTheFirstChance", false, Call::Reconnect},
     {"ReconnectInsideThePreviewWithHistory", true, Call::Reconnect, true},
+    {"ReconnectAndOpenAtTheFirstChance", false, Call::Reconnect, false, true},
+    {"ReconnectAndOpenInsideThePreview", true, Call::Reconnect, false, true},
+    {"OpenReportAtTheFirstChance", false, Call::OpenReport},
+    {"OpenReportInsideThePreview", true, Call::OpenReport},
 };
 
 INSTANTIATE_TEST_SUITE_P(When, HostCallDuringARun, ::testing::ValuesIn(kCalls),

@@ -3,6 +3,8 @@
 // goes, check column edited locally, numbers in the user's format.
 #include "LookupTestSupport.h"
 #include "db/Query.h"
+#include "forms/ExceptionHook.h"
+#include "forms/ModuleBusy.h"
 #include "lookup/QueryTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -138,6 +140,37 @@ TEST_F(ModelOverRooms, ValuesKeepTheirTypeTextsFollowTheLocale)
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "C1");
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "CODIGO_CAMARA");
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A row the grid paints but cannot read (the connection went meanwhile) is
+// reported once the paint is over, from the event loop: as module code, so
+// a LibExit the host's timer calls inside that error window waits for it
+// instead of freeing the window under it.
+TEST_F(ModelOverRooms, AFailureWhilePaintingIsReportedAsModuleCode)
+{
+    QStringList reported;
+    bool busy = false;
+    auto previous = forms::setExceptionHook([&](std::exception_ptr e) {
+        reported << forms::exceptionText(e);
+        busy = forms::moduleBusy();
+    });
+    QueryTableModel model(query);
+    model.setBatchSize(10);
+    query.Open();
+    model.reload();
+    model.fetchToEnd();
+    ASSERT_EQ(model.rowCount(), 600);
+    db.connection().close();
+    EXPECT_EQ(model.data(model.index(300, 1)).toString(), QString());  // a block read again from the top
+    EXPECT_TRUE(reported.isEmpty()) << "reported inside the paint";
+    QCoreApplication::processEvents();
+    forms::setExceptionHook(previous);
+    EXPECT_EQ(reported, QStringList{"ORA-03114: not connected to ORACLE"});
+    EXPECT_TRUE(busy);
 }
 
 }  // namespace
