@@ -317,7 +317,8 @@ TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
     // A lot whose 60 history rows of 5 mm run over a page break, after 0 to
     // 53 rows of 5 mm: wherever the break falls (before the title, between
     // the title and the first row, among the rows), every page with history
-    // rows has the title above them, once, and no page ends with the title.
+    // rows has the title above them, once, and no page ends with the title,
+    // nor with the lot above a history that starts on the next page.
     for (int before = 0; before <= 53; ++before) {
         SCOPED_TRACE(::testing::Message() << before << " rows before the lot");
         std::vector<std::vector<est30::db::Value>> data;
@@ -373,7 +374,50 @@ TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
             }
             EXPECT_LE(heads, 1) << "page " << page;
             EXPECT_NE(texts.back().text, "HEAD") << "page " << page << " ends with the title";
+            EXPECT_NE(texts.back().text, "lot") << "page " << page << " ends with the lot";
         }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(SubReport, ALotThatBeganItsPageStaysThereWhenItsHistoryGoesOn) {
+    // A lot at the top of a page whose note fills it, but for 0 to 3 rows of
+    // 5 mm: its title and first history row go on to the next page whole
+    // (the row's two columns together) and headed; the lot stays.
+    const double body = PageSetup::a4Portrait().heightMm - 2 * PageSetup::a4Portrait().marginTop - 10 - 5;
+    const FontSpec font;
+    const double line = FontLibrary::instance().face(FontLibrary::instance().faceIndex(font)).lineHeightMm(font.sizePt);
+    const int fullLines = int(body / line);
+    for (int lines = fullLines - 6; lines <= fullLines; ++lines) {
+        SCOPED_TRACE(::testing::Message() << lines << " lines of note");
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QString("n%1").arg(i);
+        auto r = simpleReport(rows({"NAME", "NOTE"}, {{txt("lot"), txt(note.join('\n'))}}), "NAME");
+        r->detail.dynamicHeight = true;
+        ReportItem& memo = r->detail.add(ItemKind::Memo, "note", 100, 0, 60, 4);
+        memo.field = "NOTE";
+        memo.stretch = true;
+        auto child = std::make_shared<ReportDefinition>();
+        child->repeatTitle = true;
+        child->pipeline = rows({"OP", "WHO"}, {{txt("h1"), txt("w1")}, {txt("h2"), txt("w2")}});
+        child->title.height = 4;
+        child->title.label("HEAD", 10, 0, 40, 4);
+        child->detail.height = 5;
+        child->detail.field("OP", 10, 0, 40, 5);
+        child->detail.field("WHO", 60, 0, 40, 5);
+        ReportItem& sub = r->detail.add(ItemKind::SubReport, "sub", 0, 5, 150, 1);
+        sub.subReport = child;
+        sub.shiftBelow = "note";
+        std::map<QString, PlacedText> at;
+        for (const auto& t : allTexts(produce(*r)))
+            at.emplace(t.text, t);
+        ASSERT_TRUE(at.count("lot") && at.count("h1") && at.count("w1") && at.count("HEAD"));
+        EXPECT_EQ(at.at("lot").page, 1);
+        EXPECT_EQ(at.at("h1").page, at.at("w1").page);
+        EXPECT_EQ(at.at("HEAD").page, at.at("h1").page);
+        EXPECT_LT(at.at("HEAD").baseline, at.at("h1").baseline);
         if (HasFailure())
             return;
     }
