@@ -309,8 +309,8 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     // The held bands go along when this one opens a new page. Those that
     // head the body already would be left alone there, so they stay, and
     // with them a row that began the page: what follows its row (a child
-    // report's title) still goes. With nothing to move, a band that does not
-    // fit below them flows from here.
+    // report's title) still goes. With headers to leave alone, a band that
+    // does not fit below them flows from here; below a row it moves on.
     size_t moveFrom = held_.size();
     if (!held_.empty() && held_.front().top > bodyTop_ + kEps)
         moveFrom = 0;
@@ -321,7 +321,7 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
                 break;
             }
     const bool moveHeld = moveFrom < held_.size();
-    if (!held_.empty() && !moveHeld && y_ + height > bodyBottom_ + kEps)
+    if (!held_.empty() && !moveHeld && !held_.back().row && y_ + height > bodyBottom_ + kEps)
         tall = true;
     const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
     if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {

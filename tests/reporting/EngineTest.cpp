@@ -384,7 +384,8 @@ TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
 TEST(SubReport, ALotThatBeganItsPageStaysThereWhenItsHistoryGoesOn) {
     // A lot at the top of a page whose note fills it, but for 0 to 3 rows of
     // 5 mm: its title and first history row go on to the next page whole
-    // (the row's two columns together) and headed; the lot stays.
+    // (the title's two lines together, the row's two columns together) and
+    // headed; the lot stays.
     const double body = PageSetup::a4Portrait().heightMm - 2 * PageSetup::a4Portrait().marginTop - 10 - 5;
     const FontSpec font;
     const double line = FontLibrary::instance().face(FontLibrary::instance().faceIndex(font)).lineHeightMm(font.sizePt);
@@ -402,8 +403,9 @@ TEST(SubReport, ALotThatBeganItsPageStaysThereWhenItsHistoryGoesOn) {
         auto child = std::make_shared<ReportDefinition>();
         child->repeatTitle = true;
         child->pipeline = rows({"OP", "WHO"}, {{txt("h1"), txt("w1")}, {txt("h2"), txt("w2")}});
-        child->title.height = 4;
+        child->title.height = 8;
         child->title.label("HEAD", 10, 0, 40, 4);
+        child->title.label("HEAD2", 10, 4, 40, 4);
         child->detail.height = 5;
         child->detail.field("OP", 10, 0, 40, 5);
         child->detail.field("WHO", 60, 0, 40, 5);
@@ -413,10 +415,11 @@ TEST(SubReport, ALotThatBeganItsPageStaysThereWhenItsHistoryGoesOn) {
         std::map<QString, PlacedText> at;
         for (const auto& t : allTexts(produce(*r)))
             at.emplace(t.text, t);
-        ASSERT_TRUE(at.count("lot") && at.count("h1") && at.count("w1") && at.count("HEAD"));
+        ASSERT_TRUE(at.count("lot") && at.count("h1") && at.count("w1") && at.count("HEAD") && at.count("HEAD2"));
         EXPECT_EQ(at.at("lot").page, 1);
         EXPECT_EQ(at.at("h1").page, at.at("w1").page);
         EXPECT_EQ(at.at("HEAD").page, at.at("h1").page);
+        EXPECT_EQ(at.at("HEAD2").page, at.at("h1").page);
         EXPECT_LT(at.at("HEAD").baseline, at.at("h1").baseline);
         if (HasFailure())
             return;
