@@ -173,8 +173,11 @@ bool ReportRun::step() {
     accumulate(calcs_, ctx);
     if (def_.detail.beforePrint)
         def_.detail.beforePrint();
-    if (def_.detail.visible)
+    if (def_.detail.visible) {
+        markRow_ = true;
         printBand(def_.detail, context(p, &cur_));
+        markRow_ = false;
+    }
     prev_.swap(cur_);
     ++rows_;
     p->next();
@@ -207,8 +210,15 @@ void ReportRun::groupFooter(int g) {
     Group& grp = def_.group(g);
     if (grp.footer.beforePrint)
         grp.footer.beforePrint();
-    if (grp.footer.visible && !grp.footer.empty())
+    if (grp.footer.visible && !grp.footer.empty()) {
+        // The first footer after the rows: one that opens a page takes the
+        // group's last row along, or its totals would head a page away from
+        // the rows they sum (the innermost footer has no caption).
+        pullRow_ = lastRow_.set;
         printBand(grp.footer, context(def_.pipeline.get(), &prev_));
+        pullRow_ = false;
+    }
+    lastRow_.set = false;
 }
 
 void ReportRun::finish() {
@@ -302,6 +312,17 @@ void ReportRun::finishPage() {
 
 void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, Keep keep) {
     ensurePage();
+    // Only this call's own band: held bands placed again below are not it.
+    const bool marking = markRow_, pulling = pullRow_;
+    markRow_ = pullRow_ = false;
+    // Space with nothing in it (a child report's empty summary) ends at the
+    // page's foot instead of opening a page, which would start blank.
+    if (lb.fixed.empty() && lb.content.empty() && !outline && keep == Keep::No && !marking && !pulling &&
+        y_ + height > bodyBottom_ + kEps) {
+        held_.clear();
+        y_ = std::max(y_, bodyBottom_);
+        return;
+    }
     // A band that does not fit moves to the next page. One taller than a
     // page's body (a long memo) starts where it is, if its first line fits,
     // and flows over the next pages.
@@ -324,7 +345,9 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     if (!held_.empty() && !moveHeld && !held_.back().row && y_ + height > bodyBottom_ + kEps)
         tall = true;
     const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
-    if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+    if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps && pulling && pullLastRow(height)) {
+        // The last row stands on the new page now; this band fits below it.
+    } else if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
         // Headers that would be left alone at the page's foot go along.
         std::vector<Held> moved;
         if (moveHeld) {
@@ -349,6 +372,18 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
         // With its headers taller than a page: it flows on below them.
         if (y_ + height > bodyBottom_ + kEps)
             tall = true;
+    }
+    if (marking) {
+        // Where the row begins on its page, with the headers held above it.
+        const bool headed = !held_.empty();
+        lastRow_.set = true;
+        lastRow_.page = page_->number;
+        lastRow_.top = headed ? held_.front().top : y_;
+        lastRow_.rects = headed ? held_.front().rects : page_->content.rects.size();
+        lastRow_.images = headed ? held_.front().images : page_->content.images.size();
+        lastRow_.lines = headed ? held_.front().lines : page_->content.lines.size();
+        lastRow_.texts = headed ? held_.front().texts : page_->content.texts.size();
+        lastRow_.outlineEntries = headed ? held_.front().outlineEntries : page_->outline.size();
     }
     if (keep != Keep::No) {
         Held h;
@@ -385,6 +420,39 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     page_->content.append(std::move(lb.fixed), def_.page.marginLeft + x, y_);
     page_->content.append(std::move(lb.content), def_.page.marginLeft + x, y_);
     y_ += height;
+}
+
+bool ReportRun::pullLastRow(double height) {
+    const RowMark& m = lastRow_;
+    // A row that began the page, or runs on from an earlier one, stays; so
+    // does one that would not fit a page with the band below it.
+    if (!m.set || m.page != page_->number || m.top <= bodyTop_ + kEps || !held_.empty() ||
+        y_ - m.top + height > bodyBottom_ - bodyTop_ + kEps)
+        return false;
+    DisplayGroup row;
+    DisplayGroup& c = page_->content;
+    auto cut = [](auto& from, size_t at, auto& to) {
+        to.assign(std::make_move_iterator(from.begin() + std::ptrdiff_t(at)), std::make_move_iterator(from.end()));
+        from.resize(at);
+    };
+    cut(c.rects, m.rects, row.rects);
+    cut(c.images, m.images, row.images);
+    cut(c.lines, m.lines, row.lines);
+    cut(c.texts, m.texts, row.texts);
+    std::vector<OutlineEntry> nodes;
+    cut(page_->outline, m.outlineEntries, nodes);
+    const double extent = y_ - m.top, oldTop = m.top;
+    lastRow_.set = false;
+    finishPage();
+    newPage();
+    const double dy = y_ - oldTop;
+    page_->content.append(std::move(row), 0, dy);
+    for (OutlineEntry& e : nodes) {
+        e.y += dy;
+        page_->outline.push_back(std::move(e));
+    }
+    y_ += extent;
+    return true;
 }
 
 void ReportRun::placeTall(DisplayGroup g, double height, double x) {

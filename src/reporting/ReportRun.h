@@ -51,6 +51,9 @@ private:
                    Keep keep = Keep::No);
     void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, Keep keep);
     void placeTall(DisplayGroup g, double height, double x);
+    // Moves the last row (and what follows it) to a new page when a band of
+    // `height` fits below it there; false when it stays.
+    bool pullLastRow(double height);
     void printSubReport(ReportItem& item, double x);
     void groupHeader(int g);
     void groupFooter(int g);
@@ -99,6 +102,17 @@ private:
         double x = 0;
     };
     RepeatedTitle repeatTitle_;
+    // Where the last detail row began (with the headers held above it), for
+    // the first group footer after it; markRow_ and pullRow_ tell place()
+    // which band it is placing.
+    struct RowMark {
+        bool set = false;
+        int page = 0;
+        double top = 0;
+        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
+    };
+    RowMark lastRow_;
+    bool markRow_ = false, pullRow_ = false;
 };
 
 }  // namespace est30::reporting

@@ -232,6 +232,47 @@ TEST(Pagination, ARowThatFitsAPageButNotWithItsGroupHeadersStaysWithThem) {
     }
 }
 
+TEST(Pagination, AGroupFooterNeverOpensAPageWithoutTheGroupsLastRow) {
+    // One group of 40 to 60 rows of 5 mm and its footer: wherever the page's
+    // foot falls, the footer's total stands on the page of the group's last
+    // row (which goes along when the footer would open a page), and the
+    // count is the group's.
+    for (int n = 40; n <= 60; ++n) {
+        SCOPED_TRACE(::testing::Message() << n << " rows");
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 0; i < n; ++i)
+            data.push_back({txt("G"), txt(QString("row %1").arg(i))});
+        auto r = simpleReport(rows({"GROUP", "NAME"}, data), "NAME");
+        Group& g = r->addGroup("GROUP");
+        g.header.height = 5;
+        g.header.field("GROUP", 0, 0, 30, 5);
+        g.footer.height = 6;
+        g.footer.label("SUM", 0, 1, 20, 4);
+        ReportItem& count = g.footer.add(ItemKind::Calc, {}, 30, 1, 20, 4);
+        count.calc = CalcKind::Count;
+        count.field = "NAME";
+        count.displayFormat = "#,0;-#,0";
+        std::map<QString, PlacedText> at;
+        QStringList body;
+        for (const auto& t : allTexts(produce(*r))) {
+            at.emplace(t.text, t);
+            if (t.text != "HEADER" && t.text != "Pag." && t.text != QString::number(t.page))
+                body << t.text;
+        }
+        ASSERT_TRUE(at.count("SUM") && at.count(QString("row %1").arg(n - 1)));
+        EXPECT_EQ(at.at("SUM").page, at.at(QString("row %1").arg(n - 1)).page);
+        ASSERT_TRUE(at.count(QString::number(n)));
+        EXPECT_EQ(at.at(QString::number(n)).page, at.at("SUM").page);
+        QStringList expected{"G"};
+        for (int i = 0; i < n; ++i)
+            expected << QString("row %1").arg(i);
+        expected << "SUM" << QString::number(n);
+        EXPECT_EQ(body.join(' ').toStdString(), expected.join(' ').toStdString());
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     auto p = rows({"NAME", "NOTE"}, {{txt("first"), txt(QString(120, 'x'))}, {txt("second"), txt("short")}});
     auto r = simpleReport(p, "NAME");
