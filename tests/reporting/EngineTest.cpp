@@ -273,6 +273,46 @@ TEST(Pagination, AGroupFooterNeverOpensAPageWithoutTheGroupsLastRow) {
     }
 }
 
+TEST(Pagination, AChildsEmptySummaryAtAPageFootOpensNoPage) {
+    // Lots in groups of one, each with a one-row child report whose summary
+    // is 4 mm of space, after 0 to 12 rows of 5 mm: where that space meets
+    // the page's foot it ends there, and the lot's footer that follows takes
+    // its lot along to the next page instead of heading a page of its own.
+    for (int before = 0; before <= 12; ++before) {
+        SCOPED_TRACE(::testing::Message() << before << " rows before");
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 0; i < before; ++i)
+            data.push_back({txt("F"), txt(QString("row %1").arg(i)), txt("sum F")});
+        for (int i = 0; i < 20; ++i)
+            data.push_back({txt(QString("G%1").arg(i)), txt(QString("lot %1").arg(i)), txt(QString("sum %1").arg(i))});
+        auto r = simpleReport(rows({"GROUP", "NAME", "TAG"}, data), "NAME");
+        r->detail.dynamicHeight = true;
+        Group& g = r->addGroup("GROUP");
+        g.footer.height = 6;
+        g.footer.field("TAG", 0, 1, 30, 4);
+        auto child = std::make_shared<ReportDefinition>();
+        child->pipeline = rows({"OP"}, {{txt("h")}});
+        child->title.height = 4;
+        child->title.label("HEAD", 10, 0, 40, 4);
+        child->detail.height = 5;
+        child->detail.field("OP", 10, 0, 40, 5);
+        child->summary.height = 4;
+        ReportItem& sub = r->detail.add(ItemKind::SubReport, "sub", 0, 5, 150, 1);
+        sub.subReport = child;
+        r->detail.beforePrint = [&] { sub.visible = r->value("NAME").asText().startsWith("lot"); };
+        std::map<QString, int> pageOf;
+        for (const auto& t : allTexts(produce(*r)))
+            pageOf.emplace(t.text, t.page);
+        for (int i = 0; i < 20; ++i) {
+            const QString lot = QString("lot %1").arg(i), sum = QString("sum %1").arg(i);
+            ASSERT_TRUE(pageOf.count(lot) && pageOf.count(sum));
+            EXPECT_EQ(pageOf.at(sum), pageOf.at(lot)) << sum.toStdString();
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     auto p = rows({"NAME", "NOTE"}, {{txt("first"), txt(QString(120, 'x'))}, {txt("second"), txt("short")}});
     auto r = simpleReport(p, "NAME");
