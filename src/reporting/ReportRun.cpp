@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -172,8 +173,11 @@ bool ReportRun::step() {
     accumulate(calcs_, ctx);
     if (def_.detail.beforePrint)
         def_.detail.beforePrint();
-    if (def_.detail.visible)
+    if (def_.detail.visible) {
+        markRow_ = true;
         printBand(def_.detail, context(p, &cur_));
+        markRow_ = false;
+    }
     prev_.swap(cur_);
     ++rows_;
     p->next();
@@ -195,10 +199,10 @@ void ReportRun::groupHeader(int g) {
     const int fi = def_.pipeline->fieldIndex(f);
     node.title = fi < 0 ? QString() : cur_[static_cast<size_t>(fi)].asText();
     if (grp.header.visible) {
-        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr, true);
+        printBand(grp.header, context(def_.pipeline.get(), &cur_), 0, def_.outline ? &node : nullptr, Keep::Header);
     } else if (def_.outline) {
         LaidOutBand none;
-        place(none, 0, 0, &node, true);
+        place(none, 0, 0, &node, Keep::Header);
     }
 }
 
@@ -206,8 +210,15 @@ void ReportRun::groupFooter(int g) {
     Group& grp = def_.group(g);
     if (grp.footer.beforePrint)
         grp.footer.beforePrint();
-    if (grp.footer.visible && !grp.footer.empty())
+    if (grp.footer.visible && !grp.footer.empty()) {
+        // The first footer after the rows: one that opens a page takes the
+        // group's last row along, or its totals would head a page away from
+        // the rows they sum (the innermost footer has no caption).
+        pullRow_ = lastRow_.set;
         printBand(grp.footer, context(def_.pipeline.get(), &prev_));
+        pullRow_ = false;
+    }
+    lastRow_.set = false;
 }
 
 void ReportRun::finish() {
@@ -299,53 +310,90 @@ void ReportRun::finishPage() {
         onPage_(done);
 }
 
-void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext) {
+void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, Keep keep) {
     ensurePage();
+    // Only this call's own band: held bands placed again below are not it.
+    const bool marking = markRow_, pulling = pullRow_;
+    markRow_ = pullRow_ = false;
+    // Space with nothing in it (a child report's empty summary) ends at the
+    // page's foot instead of opening a page, which would start blank.
+    if (lb.fixed.empty() && lb.content.empty() && !outline && keep == Keep::No && !marking && !pulling &&
+        y_ + height > bodyBottom_ + kEps) {
+        held_.clear();
+        y_ = std::max(y_, bodyBottom_);
+        return;
+    }
     // A band that does not fit moves to the next page. One taller than a
     // page's body (a long memo) starts where it is, if its first line fits,
     // and flows over the next pages.
     bool tall = height > bodyBottom_ - bodyTop_ + kEps;
-    // Headers that head the body already go nowhere: a new page would leave
-    // them alone, so a band that does not fit below them flows from here.
-    const bool moveHeld = !held_.empty() && heldTop_ > bodyTop_ + kEps;
-    if (!held_.empty() && !moveHeld && y_ + height > bodyBottom_ + kEps)
+    // The held bands go along when this one opens a new page. Those that
+    // head the body already would be left alone there, so they stay, and
+    // with them a row that began the page: what follows its row (a child
+    // report's title) still goes. With headers to leave alone, a band that
+    // does not fit below them flows from here; below a row it moves on.
+    size_t moveFrom = held_.size();
+    if (!held_.empty() && held_.front().top > bodyTop_ + kEps)
+        moveFrom = 0;
+    else
+        for (size_t i = held_.size(); i-- > 0;)
+            if (held_[i].row) {
+                moveFrom = i + 1;
+                break;
+            }
+    const bool moveHeld = moveFrom < held_.size();
+    if (!held_.empty() && !moveHeld && !held_.back().row && y_ + height > bodyBottom_ + kEps)
         tall = true;
     const double needed = tall ? std::min(firstBottom(lb.fixed), firstBottom(lb.content)) : height;
-    if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
+    if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps && pulling && pullLastRow(height)) {
+        // The last row stands on the new page now; this band fits below it.
+    } else if (y_ + needed > bodyBottom_ + kEps && y_ > bodyTop_ + kEps) {
         // Headers that would be left alone at the page's foot go along.
+        std::vector<Held> moved;
         if (moveHeld) {
+            const Held& first = held_[moveFrom];
             DisplayGroup& c = page_->content;
-            c.rects.resize(heldRects_);
-            c.images.resize(heldImages_);
-            c.lines.resize(heldLines_);
-            c.texts.resize(heldTexts_);
-            page_->outline.resize(heldOutline_);
+            c.rects.resize(first.rects);
+            c.images.resize(first.images);
+            c.lines.resize(first.lines);
+            c.texts.resize(first.texts);
+            page_->outline.resize(first.outlineEntries);
+            moved.assign(std::make_move_iterator(held_.begin() + std::ptrdiff_t(moveFrom)),
+                         std::make_move_iterator(held_.end()));
         }
+        held_.clear();
         finishPage();
         newPage();
-        std::vector<Held> moved;
-        if (moveHeld)
-            moved.swap(held_);
-        held_.clear();
         for (Held& h : moved) {
             LaidOutBand again;
             again.content = std::move(h.group);
-            place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, true);
+            place(again, h.height, h.x, h.hasOutline ? &h.outline : nullptr, h.row ? Keep::Row : Keep::Header);
         }
         // With its headers taller than a page: it flows on below them.
         if (y_ + height > bodyBottom_ + kEps)
             tall = true;
     }
-    if (keepWithNext) {
-        if (held_.empty()) {
-            heldTop_ = y_;
-            heldRects_ = page_->content.rects.size();
-            heldImages_ = page_->content.images.size();
-            heldLines_ = page_->content.lines.size();
-            heldTexts_ = page_->content.texts.size();
-            heldOutline_ = page_->outline.size();
-        }
+    if (marking) {
+        // Where the row begins on its page, with the headers held above it.
+        const bool headed = !held_.empty();
+        lastRow_.set = true;
+        lastRow_.page = page_->number;
+        lastRow_.top = headed ? held_.front().top : y_;
+        lastRow_.rects = headed ? held_.front().rects : page_->content.rects.size();
+        lastRow_.images = headed ? held_.front().images : page_->content.images.size();
+        lastRow_.lines = headed ? held_.front().lines : page_->content.lines.size();
+        lastRow_.texts = headed ? held_.front().texts : page_->content.texts.size();
+        lastRow_.outlineEntries = headed ? held_.front().outlineEntries : page_->outline.size();
+    }
+    if (keep != Keep::No) {
         Held h;
+        h.top = y_;
+        h.rects = page_->content.rects.size();
+        h.images = page_->content.images.size();
+        h.lines = page_->content.lines.size();
+        h.texts = page_->content.texts.size();
+        h.outlineEntries = page_->outline.size();
+        h.row = keep == Keep::Row;
         h.group.append(lb.fixed, 0, 0);
         h.group.append(lb.content, 0, 0);
         h.height = height;
@@ -372,6 +420,39 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     page_->content.append(std::move(lb.fixed), def_.page.marginLeft + x, y_);
     page_->content.append(std::move(lb.content), def_.page.marginLeft + x, y_);
     y_ += height;
+}
+
+bool ReportRun::pullLastRow(double height) {
+    const RowMark& m = lastRow_;
+    // A row that began the page, or runs on from an earlier one, stays; so
+    // does one that would not fit a page with the band below it.
+    if (!m.set || m.page != page_->number || m.top <= bodyTop_ + kEps || !held_.empty() ||
+        y_ - m.top + height > bodyBottom_ - bodyTop_ + kEps)
+        return false;
+    DisplayGroup row;
+    DisplayGroup& c = page_->content;
+    auto cut = [](auto& from, size_t at, auto& to) {
+        to.assign(std::make_move_iterator(from.begin() + std::ptrdiff_t(at)), std::make_move_iterator(from.end()));
+        from.resize(at);
+    };
+    cut(c.rects, m.rects, row.rects);
+    cut(c.images, m.images, row.images);
+    cut(c.lines, m.lines, row.lines);
+    cut(c.texts, m.texts, row.texts);
+    std::vector<OutlineEntry> nodes;
+    cut(page_->outline, m.outlineEntries, nodes);
+    const double extent = y_ - m.top, oldTop = m.top;
+    lastRow_.set = false;
+    finishPage();
+    newPage();
+    const double dy = y_ - oldTop;
+    page_->content.append(std::move(row), 0, dy);
+    for (OutlineEntry& e : nodes) {
+        e.y += dy;
+        page_->outline.push_back(std::move(e));
+    }
+    y_ += extent;
+    return true;
 }
 
 void ReportRun::placeTall(DisplayGroup g, double height, double x) {
@@ -418,20 +499,23 @@ void ReportRun::placeTall(DisplayGroup g, double height, double x) {
 }
 
 void ReportRun::printBand(Band& band, const RowContext& ctx, double x, const OutlineEntry* outline,
-                          bool keepWithNext) {
+                          Keep keep) {
     ensurePage();
     RowContext c = ctx;
     c.pageNumber = def_.pageNumber;
     c.bandWidth = def_.page.printableWidth() - x;  // a child report's bands start at its item
     LaidOutBand lb = layoutBand(band, c);
     if (!lb.subReport) {
-        place(lb, lb.height, x, outline, keepWithNext);
+        place(lb, lb.height, x, outline, keep);
         return;
     }
     // The band's own items first, then the child report's bands flow below,
-    // each free to move to the next page.
-    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline, false);
+    // each free to move to the next page. The row heads its child report: a
+    // row at a page's foot whose child's title and first row go to the next
+    // page goes there with them, not left above rows it cannot be seen with.
+    place(lb, std::max(lb.contentBottom, lb.subReportTop), x, outline, Keep::Row);
     printSubReport(*lb.subReport, x + lb.subReport->left);
+    held_.clear();  // a child without rows heads nothing
 }
 
 void ReportRun::printSubReport(ReportItem& item, double x) {
@@ -462,7 +546,7 @@ void ReportRun::printSubReport(ReportItem& item, double x) {
         child.title.beforePrint();
     const bool titled = child.title.visible && !child.title.empty();
     if (titled)
-        printBand(child.title, ctx(), x, nullptr, true);
+        printBand(child.title, ctx(), x, nullptr, Keep::Header);
     {
         // Once the first row stands below the title, a page the rows run on
         // to starts with the title again (not before: a first row that moves

@@ -43,10 +43,17 @@ private:
     void ensurePage();
     void newPage();
     void finishPage();
+    // Whether a band stays with the next one when that one opens a new page:
+    // a header does; so does a row that heads its child report, which may
+    // stay behind, though, when it began the page.
+    enum class Keep { No, Header, Row };
     void printBand(Band& band, const RowContext& ctx, double x = 0, const OutlineEntry* outline = nullptr,
-                   bool keepWithNext = false);
-    void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, bool keepWithNext);
+                   Keep keep = Keep::No);
+    void place(LaidOutBand& lb, double height, double x, const OutlineEntry* outline, Keep keep);
     void placeTall(DisplayGroup g, double height, double x);
+    // Moves the last row (and what follows it) to a new page when a band of
+    // `height` fits below it there; false when it stays.
+    bool pullLastRow(double height);
     void printSubReport(ReportItem& item, double x);
     void groupHeader(int g);
     void groupFooter(int g);
@@ -73,17 +80,20 @@ private:
     std::vector<ReportItem*> calcs_;
     std::shared_ptr<DisplayGroup> headerFixed_, footerFixed_;
 
-    // Bands that head the next one (group headers, a child report's title),
-    // placed on this page since the last other band: when the band they head
-    // opens a new page, they move there with it.
+    // Bands that head the next one (group headers, a row with a child
+    // report, the child's title), placed on this page since the last other
+    // band: when the band they head opens a new page, they move there with it.
     struct Held {
         DisplayGroup group;  // from the band's top left
         double height = 0, x = 0;
         bool hasOutline = false;
         OutlineEntry outline;
+        bool row = false;
+        double top = 0;
+        // The page's lists as they were before the band.
+        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
     };
     std::vector<Held> held_;
-    double heldTop_ = 0;
     // The title of the child report whose rows are being printed, when it
     // heads every page they run on to (ReportDefinition::repeatTitle).
     struct RepeatedTitle {
@@ -92,7 +102,17 @@ private:
         double x = 0;
     };
     RepeatedTitle repeatTitle_;
-    size_t heldRects_ = 0, heldImages_ = 0, heldLines_ = 0, heldTexts_ = 0, heldOutline_ = 0;
+    // Where the last detail row began (with the headers held above it), for
+    // the first group footer after it; markRow_ and pullRow_ tell place()
+    // which band it is placing.
+    struct RowMark {
+        bool set = false;
+        int page = 0;
+        double top = 0;
+        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
+    };
+    RowMark lastRow_;
+    bool markRow_ = false, pullRow_ = false;
 };
 
 }  // namespace est30::reporting

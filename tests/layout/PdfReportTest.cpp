@@ -485,6 +485,120 @@ TEST_F(ReportPdf, AGroupHeaderNeverEndsAPage)
         "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 3000 AND 3039;"));
 }
 
+TEST_F(ReportPdf, ALotIsNeverLeftAtAPageFootWithoutItsHistory)
+{
+    // Twenty lots on a line of their own, each with one history row, after
+    // none to four lots without history: lot, headings and row come in steps
+    // of a few millimetres, and for some of the runs a page's foot falls
+    // below a lot, before its history's headings. The lot goes on with them
+    // to the next page: no history starts a page under the lots' column
+    // headings with its lot on the page before.
+    QString script = QStringLiteral("INSERT INTO KRELO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+                                    "ATIVA, SIF) VALUES (14, 1, 'Cortes', 1, 4321);\n");
+    const QString lotRow = QStringLiteral(
+        "INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, "
+        "BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 14, 100, 1, 1, TO_DATE('01/01/2023','DD/MM/YYYY') + %2, "
+        "%3, 1);\n");
+    for (int i = 0; i < 20; ++i)
+        script += lotRow.arg(4000 + i).arg(1).arg(40000000 + i) +
+                  QStringLiteral("INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                 "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                 "VALUES (%1, %1, TO_DATE('01/02/2023','DD/MM/YYYY'), 'EVA', 1, 1);\n")
+                      .arg(4000 + i);
+    plant->runScript(script);
+    static const QRegularExpression lot(QStringLiteral("^.* 400000\\d\\d .*$"));
+    static const QRegularExpression headings(QStringLiteral("^Data Operação Operação Usuário Setor Responsável Motivo$"));
+    static const QRegularExpression historyRow(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} BLOQUEIO EVA .*"));
+    for (int before = 0; before <= 4; ++before) {
+        SCOPED_TRACE(::testing::Message() << before << " lots without history first");
+        if (before > 0)  // a day earlier: printed first, in a group of their own
+            plant->runScript(lotRow.arg(4100 + before).arg(0).arg(41000000 + before));
+        const ReportOutput r = report({"--empresa", "1", "--linha-producao", "14", "--historico"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const int pages = pdfPageCount(r.pdf);
+        ASSERT_GE(pages, 3);
+        int lots = 0, rows = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lots += lines.filter(lot).size();
+            rows += lines.filter(historyRow).size();
+            // Each history's headings right below its lot (indexOf matches whole lines).
+            for (qsizetype at = lines.indexOf(headings); at >= 0; at = lines.indexOf(headings, at + 1)) {
+                ASSERT_GT(at, 0);
+                EXPECT_TRUE(lot.match(lines[at - 1]).hasMatch())
+                    << "page " << p << " of " << pages << ": history headings below " << lines[at - 1].toStdString();
+            }
+            const qsizetype footer = lines.indexOf(QRegularExpression(QStringLiteral("TELVORA Software.*")));
+            ASSERT_GT(footer, 0) << p;
+            EXPECT_FALSE(lot.match(lines[footer - 1]).hasMatch())
+                << "page " << p << " of " << pages << " ends with a lot: " << lines[footer - 1].toStdString();
+        }
+        EXPECT_EQ(lots, 20);
+        EXPECT_EQ(rows, 20);
+    }
+    plant->runScript(QStringLiteral(
+        "DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA BETWEEN 4000 AND 4019;\n"
+        "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 4000 AND 4104;\n"
+        "DELETE FROM KRELO_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = 14;"));
+}
+
+TEST_F(ReportPdf, ATotalNeverStartsAPageAwayFromItsLots)
+{
+    // Forty-five lots on a line of their own, three to a traceability code
+    // (a production date each three), each with one history row. Printed with
+    // and without the history, page feet fall between a code's last lot and
+    // its totals: the code's totals, which have no caption, never head a
+    // page with their lots on the page before, and they add up.
+    QString script = QStringLiteral("INSERT INTO KRELO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, "
+                                    "ATIVA, SIF) VALUES (14, 1, 'Cortes', 1, 4321);\n");
+    for (int i = 0; i < 45; ++i)
+        script += QStringLiteral("INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, "
+                                 "CODIGO_ALMOXARIFADO, BLOQUEADO, DATA_PRODUCAO, NUMERO_CAIXA, PESO) VALUES (%1, 14, 100, 1, 1, "
+                                 "TO_DATE('01/01/2023','DD/MM/YYYY') + %2, %3, 1);\n"
+                                 "INSERT INTO KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA (ID_HIST_BLOQUEIO_LOTE_ENTRADA, "
+                                 "ID_LOTE_ENTRADA, DATA_OPERACAO, USUARIO, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO) "
+                                 "VALUES (%1, %1, TO_DATE('01/02/2023','DD/MM/YYYY'), 'EVA', 1, 1);\n")
+                      .arg(5000 + i)
+                      .arg(i / 3)
+                      .arg(50000000 + i);
+    plant->runScript(script);
+    static const QRegularExpression lot(QStringLiteral("^.* 500000\\d\\d .*$"));
+    static const QRegularExpression codeTotal(QStringLiteral("^(\\d+) (\\d+),000$"));
+    for (const bool historico : {false, true}) {
+        SCOPED_TRACE(historico ? "with the history" : "without the history");
+        QStringList args{"--empresa", "1", "--linha-producao", "14"};
+        if (historico)
+            args << "--historico";
+        const ReportOutput r = report(args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const int pages = pdfPageCount(r.pdf);
+        ASSERT_GE(pages, 3);
+        int lots = 0, counted = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QStringList lines = collapse(pdfText(r.pdf, true, p)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const qsizetype headings = lines.indexOf(QRegularExpression(QStringLiteral("^Data Produção Data Embalagem.*")));
+            ASSERT_GE(headings, 0) << p;
+            ASSERT_LT(headings + 1, lines.size()) << p;
+            EXPECT_FALSE(codeTotal.match(lines[headings + 1]).hasMatch())
+                << "page " << p << " of " << pages << " starts with a total: " << lines[headings + 1].toStdString();
+            for (const QString& line : lines) {
+                lots += lot.match(line).hasMatch();
+                const auto m = codeTotal.match(line);
+                if (m.hasMatch()) {
+                    EXPECT_EQ(m.captured(1), m.captured(2)) << line.toStdString();  // one box and 1 kg a lot
+                    counted += m.captured(1).toInt();
+                }
+            }
+        }
+        EXPECT_EQ(lots, 45);
+        EXPECT_EQ(counted, 45);
+    }
+    plant->runScript(QStringLiteral(
+        "DELETE FROM KRELO_PCP.HIST_BLOQUEIO_LOTE_ENTRADA WHERE ID_HIST_BLOQUEIO_LOTE_ENTRADA BETWEEN 5000 AND 5044;\n"
+        "DELETE FROM KRELO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 5000 AND 5044;\n"
+        "DELETE FROM KRELO_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = 14;"));
+}
+
 TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
 {
     // Line breaks, tabs, a soft hyphen, a combining accent and characters

@@ -232,6 +232,87 @@ TEST(Pagination, ARowThatFitsAPageButNotWithItsGroupHeadersStaysWithThem) {
     }
 }
 
+TEST(Pagination, AGroupFooterNeverOpensAPageWithoutTheGroupsLastRow) {
+    // One group of 40 to 60 rows of 5 mm and its footer: wherever the page's
+    // foot falls, the footer's total stands on the page of the group's last
+    // row (which goes along when the footer would open a page), and the
+    // count is the group's.
+    for (int n = 40; n <= 60; ++n) {
+        SCOPED_TRACE(::testing::Message() << n << " rows");
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 0; i < n; ++i)
+            data.push_back({txt("G"), txt(QString("row %1").arg(i))});
+        auto r = simpleReport(rows({"GROUP", "NAME"}, data), "NAME");
+        Group& g = r->addGroup("GROUP");
+        g.header.height = 5;
+        g.header.field("GROUP", 0, 0, 30, 5);
+        g.footer.height = 6;
+        g.footer.label("SUM", 0, 1, 20, 4);
+        ReportItem& count = g.footer.add(ItemKind::Calc, {}, 30, 1, 20, 4);
+        count.calc = CalcKind::Count;
+        count.field = "NAME";
+        count.displayFormat = "#,0;-#,0";
+        std::map<QString, PlacedText> at;
+        QStringList body;
+        for (const auto& t : allTexts(produce(*r))) {
+            at.emplace(t.text, t);
+            if (t.text != "HEADER" && t.text != "Pag." && t.text != QString::number(t.page))
+                body << t.text;
+        }
+        ASSERT_TRUE(at.count("SUM") && at.count(QString("row %1").arg(n - 1)));
+        EXPECT_EQ(at.at("SUM").page, at.at(QString("row %1").arg(n - 1)).page);
+        ASSERT_TRUE(at.count(QString::number(n)));
+        EXPECT_EQ(at.at(QString::number(n)).page, at.at("SUM").page);
+        QStringList expected{"G"};
+        for (int i = 0; i < n; ++i)
+            expected << QString("row %1").arg(i);
+        expected << "SUM" << QString::number(n);
+        EXPECT_EQ(body.join(' ').toStdString(), expected.join(' ').toStdString());
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(Pagination, AChildsEmptySummaryAtAPageFootOpensNoPage) {
+    // Lots in groups of one, each with a one-row child report whose summary
+    // is 4 mm of space, after 0 to 12 rows of 5 mm: where that space meets
+    // the page's foot it ends there, and the lot's footer that follows takes
+    // its lot along to the next page instead of heading a page of its own.
+    for (int before = 0; before <= 12; ++before) {
+        SCOPED_TRACE(::testing::Message() << before << " rows before");
+        std::vector<std::vector<est30::db::Value>> data;
+        for (int i = 0; i < before; ++i)
+            data.push_back({txt("F"), txt(QString("row %1").arg(i)), txt("sum F")});
+        for (int i = 0; i < 20; ++i)
+            data.push_back({txt(QString("G%1").arg(i)), txt(QString("lot %1").arg(i)), txt(QString("sum %1").arg(i))});
+        auto r = simpleReport(rows({"GROUP", "NAME", "TAG"}, data), "NAME");
+        r->detail.dynamicHeight = true;
+        Group& g = r->addGroup("GROUP");
+        g.footer.height = 6;
+        g.footer.field("TAG", 0, 1, 30, 4);
+        auto child = std::make_shared<ReportDefinition>();
+        child->pipeline = rows({"OP"}, {{txt("h")}});
+        child->title.height = 4;
+        child->title.label("HEAD", 10, 0, 40, 4);
+        child->detail.height = 5;
+        child->detail.field("OP", 10, 0, 40, 5);
+        child->summary.height = 4;
+        ReportItem& sub = r->detail.add(ItemKind::SubReport, "sub", 0, 5, 150, 1);
+        sub.subReport = child;
+        r->detail.beforePrint = [&] { sub.visible = r->value("NAME").asText().startsWith("lot"); };
+        std::map<QString, int> pageOf;
+        for (const auto& t : allTexts(produce(*r)))
+            pageOf.emplace(t.text, t.page);
+        for (int i = 0; i < 20; ++i) {
+            const QString lot = QString("lot %1").arg(i), sum = QString("sum %1").arg(i);
+            ASSERT_TRUE(pageOf.count(lot) && pageOf.count(sum));
+            EXPECT_EQ(pageOf.at(sum), pageOf.at(lot)) << sum.toStdString();
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     auto p = rows({"NAME", "NOTE"}, {{txt("first"), txt(QString(120, 'x'))}, {txt("second"), txt("short")}});
     auto r = simpleReport(p, "NAME");
@@ -317,7 +398,8 @@ TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
     // A lot whose 60 history rows of 5 mm run over a page break, after 0 to
     // 53 rows of 5 mm: wherever the break falls (before the title, between
     // the title and the first row, among the rows), every page with history
-    // rows has the title above them, once, and no page ends with the title.
+    // rows has the title above them, once, and no page ends with the title,
+    // nor with the lot above a history that starts on the next page.
     for (int before = 0; before <= 53; ++before) {
         SCOPED_TRACE(::testing::Message() << before << " rows before the lot");
         std::vector<std::vector<est30::db::Value>> data;
@@ -373,7 +455,53 @@ TEST(SubReport, RowsThatRunOnToAnotherPageAreHeadedByTheTitleThere) {
             }
             EXPECT_LE(heads, 1) << "page " << page;
             EXPECT_NE(texts.back().text, "HEAD") << "page " << page << " ends with the title";
+            EXPECT_NE(texts.back().text, "lot") << "page " << page << " ends with the lot";
         }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(SubReport, ALotThatBeganItsPageStaysThereWhenItsHistoryGoesOn) {
+    // A lot at the top of a page whose note fills it, but for 0 to 3 rows of
+    // 5 mm: its title and first history row go on to the next page whole
+    // (the title's two lines together, the row's two columns together) and
+    // headed; the lot stays.
+    const double body = PageSetup::a4Portrait().heightMm - 2 * PageSetup::a4Portrait().marginTop - 10 - 5;
+    const FontSpec font;
+    const double line = FontLibrary::instance().face(FontLibrary::instance().faceIndex(font)).lineHeightMm(font.sizePt);
+    const int fullLines = int(body / line);
+    for (int lines = fullLines - 6; lines <= fullLines; ++lines) {
+        SCOPED_TRACE(::testing::Message() << lines << " lines of note");
+        QStringList note;
+        for (int i = 1; i <= lines; ++i)
+            note << QString("n%1").arg(i);
+        auto r = simpleReport(rows({"NAME", "NOTE"}, {{txt("lot"), txt(note.join('\n'))}}), "NAME");
+        r->detail.dynamicHeight = true;
+        ReportItem& memo = r->detail.add(ItemKind::Memo, "note", 100, 0, 60, 4);
+        memo.field = "NOTE";
+        memo.stretch = true;
+        auto child = std::make_shared<ReportDefinition>();
+        child->repeatTitle = true;
+        child->pipeline = rows({"OP", "WHO"}, {{txt("h1"), txt("w1")}, {txt("h2"), txt("w2")}});
+        child->title.height = 8;
+        child->title.label("HEAD", 10, 0, 40, 4);
+        child->title.label("HEAD2", 10, 4, 40, 4);
+        child->detail.height = 5;
+        child->detail.field("OP", 10, 0, 40, 5);
+        child->detail.field("WHO", 60, 0, 40, 5);
+        ReportItem& sub = r->detail.add(ItemKind::SubReport, "sub", 0, 5, 150, 1);
+        sub.subReport = child;
+        sub.shiftBelow = "note";
+        std::map<QString, PlacedText> at;
+        for (const auto& t : allTexts(produce(*r)))
+            at.emplace(t.text, t);
+        ASSERT_TRUE(at.count("lot") && at.count("h1") && at.count("w1") && at.count("HEAD") && at.count("HEAD2"));
+        EXPECT_EQ(at.at("lot").page, 1);
+        EXPECT_EQ(at.at("h1").page, at.at("w1").page);
+        EXPECT_EQ(at.at("HEAD").page, at.at("h1").page);
+        EXPECT_EQ(at.at("HEAD2").page, at.at("h1").page);
+        EXPECT_LT(at.at("HEAD").baseline, at.at("h1").baseline);
         if (HasFailure())
             return;
     }
