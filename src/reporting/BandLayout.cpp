@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace est30::reporting {
 namespace {
@@ -25,6 +26,33 @@ db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
         return static_cast<size_t>(item.fieldIndex) < ctx.row->size() ? (*ctx.row)[static_cast<size_t>(item.fieldIndex)]
                                                                       : db::Value();
     return ctx.pipeline->value(item.fieldIndex);
+}
+
+// A field's text. Numbers and dates repeat from row to row: the text of the
+// item's last one is reused when nothing it depends on changed.
+QString fieldText(ReportItem& item, const db::Value& v, const QLocale& locale) {
+    using K = db::Value::Kind;
+    const K k = v.kind();
+    if (k != K::Integer && k != K::Float && k != K::DateTime)
+        return formatValue(v, item.displayFormat, locale, item.blankWhenZero);
+    uint64_t bits = 0;
+    if (k == K::Integer) {
+        bits = static_cast<uint64_t>(v.rawInt());
+    } else {
+        const double d = v.rawDouble();
+        std::memcpy(&bits, &d, sizeof bits);
+    }
+    ReportItem::LastText& last = item.lastText;
+    if (last.kind == int(k) && last.bits == bits && last.blankWhenZero == item.blankWhenZero &&
+        last.format == item.displayFormat && last.locale == locale)
+        return last.text;
+    last.text = formatValue(v, item.displayFormat, locale, item.blankWhenZero);
+    last.kind = int(k);
+    last.bits = bits;
+    last.blankWhenZero = item.blankWhenZero;
+    last.format = item.displayFormat;
+    last.locale = locale;
+    return last.text;
 }
 
 // Whether a one-line text that does not fit is condensed rather than cut.
@@ -210,7 +238,7 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         switch (it.kind) {
         case ItemKind::Field: {
             const db::Value v = fieldValue(it, ctx);
-            const QString text = formatValue(v, it.displayFormat, ctx.locale, it.blankWhenZero);
+            const QString text = fieldText(it, v, ctx.locale);
             if (text.isEmpty())
                 break;
             if (it.overflow != Overflow::Wrap) {

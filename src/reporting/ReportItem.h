@@ -6,8 +6,10 @@
 #include "TextWrap.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QRgb>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace est30::reporting {
@@ -90,6 +92,17 @@ struct ReportItem {
     int fieldIndex = -2;           // resolved on first use
     int faceIndex = -1;            // font face of `font`, as resolved for faceKey
     FontSpec faceKey;
+    // The last number or date a field printed and its text, with what the
+    // text depends on: the rows of a group repeat most of their numbers and
+    // dates, and a repeated one shares the text instead of building it again.
+    struct LastText {
+        int kind = -1;             // db::Value::Kind; -1: none yet
+        uint64_t bits = 0;         // the value's bits, so -0 and 0 differ
+        bool blankWhenZero = false;
+        QString format;
+        QLocale locale;
+        QString text;
+    } lastText;
 };
 
 }  // namespace est30::reporting

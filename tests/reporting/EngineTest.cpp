@@ -395,6 +395,46 @@ TEST(BeforePrint, HandlersSetCaptionsPerRowAndPerReport) {
     EXPECT_TRUE(texts.contains("<b>"));
 }
 
+TEST(BeforePrint, ARepeatedValuePrintsWithTheFormatAndLocaleOfItsOwnRow) {
+    // The same number on every row; a handler changes what its text depends on.
+    struct Row {
+        const char* format;
+        QLocale locale;
+        bool blankWhenZero;
+        double kg;
+        const char* expected;  // "" prints nothing
+    };
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil), us(QLocale::English, QLocale::UnitedStates);
+    const std::vector<Row> table = {
+        {"#,0.000", br, false, 1234.5, "1.234,500"},
+        {"#,0.000", br, false, 1234.5, "1.234,500"},
+        {"#,0.000", us, false, 1234.5, "1,234.500"},
+        {"#,0.0", us, false, 1234.5, "1,234.5"},
+        {"#,0.0", us, false, 0, "0.0"},
+        {"#,0.0", us, true, 0, ""},
+        {"#,0.0", us, false, 0, "0.0"},
+    };
+    std::vector<std::vector<est30::db::Value>> data;
+    for (size_t i = 0; i < table.size(); ++i)
+        data.push_back({txt(QString("r%1").arg(i)), num(table[i].kg)});
+    auto r = simpleReport(rows({"ID", "KG"}, data), "ID");
+    ReportItem& kg = r->detail.field("KG", 100, 0, 30, 5);
+    size_t row = 0;
+    r->detail.beforePrint = [&] {
+        const Row& t = table[row++];
+        kg.displayFormat = t.format;
+        kg.blankWhenZero = t.blankWhenZero;
+        r->locale = t.locale;
+    };
+    QStringList expected;
+    for (size_t i = 0; i < table.size(); ++i) {
+        expected << QString("r%1").arg(i);
+        if (*table[i].expected)
+            expected << table[i].expected;
+    }
+    EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
+}
+
 TEST(Outline, OneNodePerGroupAtItsLevel) {
     auto p = rows({"LINE", "PRODUCT", "BOX", "KG"},
                   {{txt("L1"), txt("P1"), txt("b1"), num(1)},
