@@ -143,12 +143,25 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
     float size = -1;
     long long cx = 0, cy = 0;
     const FontLibrary& lib = FontLibrary::instance();
-    for (const TextRun& t : g.texts) {
+    int recorded = -1;  // the face last entered in use.fonts
+    // The texts were made on another thread: each one's characters are
+    // fetched a few runs ahead instead of waited for.
+    constexpr size_t kAhead = 4;
+    const size_t count = g.texts.size();
+    for (size_t i = 0; i < count && i < kAhead; ++i)
+        __builtin_prefetch(g.texts[i].text.constData());
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(g.texts[i + kAhead].text.constData());
+        const TextRun& t = g.texts[i];
         if (t.text.isEmpty())
             continue;
         const GlyphList glyphs = lib.face(t.font).glyphs(t.text);
         const int obj = hooks.font(t, glyphs);
-        use.fonts[t.font] = obj;
+        if (t.font != recorded) {
+            use.fonts[t.font] = obj;
+            recorded = t.font;
+        }
         if (t.font != font || t.sizePt != size) {
             out += "/F";
             appendInt(out, t.font);
