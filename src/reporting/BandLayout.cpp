@@ -77,8 +77,20 @@ struct Placed {
 double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
     const int fi = itemFace(item);
     const FontFace& face = FontLibrary::instance().face(fi);
-    const QString text = face.printable(item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText(), true);
-    const QStringList lines = wrapText(text, face, item.font.sizePt, item.width, item.wrap);
+    const QString raw = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
+    ReportItem::LastLines& last = item.lastLines;
+    if (last.face != fi || last.sizePt != item.font.sizePt || last.width != item.width || last.wrap != item.wrap ||
+        last.raw != raw) {
+        last.text = face.printable(raw, true);
+        last.lines = wrapText(last.text, face, item.font.sizePt, item.width, item.wrap);
+        last.face = fi;
+        last.sizePt = item.font.sizePt;
+        last.width = item.width;
+        last.wrap = item.wrap;
+        last.raw = raw;
+    }
+    const QString& text = last.text;
+    const QStringList& lines = last.lines;
     const double lh = face.lineHeightMm(item.font.sizePt);
     const double needed = text.isEmpty() ? 0 : lines.size() * lh;
     const double h = item.stretch ? std::max(item.height, needed) : std::max(0.0, item.height);

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -103,6 +104,16 @@ struct ReportItem {
         QLocale locale;
         QString text;
     } lastText;
+    // A memo's last text and its lines, with what the breaking depends on:
+    // the sectors and reasons of the rows repeat too.
+    struct LastLines {
+        int face = -1;             // -1: none yet
+        double sizePt = 0, width = 0;
+        WrapMode wrap = WrapMode::AnyCharacter;
+        QString raw;               // before FontFace::printable
+        QString text;
+        QStringList lines;
+    } lastLines;
 };
 
 }  // namespace est30::reporting

@@ -256,6 +256,45 @@ TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     EXPECT_NEAR(secondTop - firstTop, memoLines * lineHeight, 0.01);
 }
 
+TEST(Memos, ARepeatedTextBreaksForTheWidthSizeAndFontOfItsOwnRow) {
+    // The same note on every row; a handler changes what its lines depend on.
+    struct Row {
+        double widthMm, sizePt;
+        bool bold;
+        WrapMode wrap;
+    };
+    const std::vector<Row> table = {
+        {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words}, {60, 10, false, WrapMode::Words},
+        {60, 7, false, WrapMode::Words},  {60, 7, true, WrapMode::Words},   {60, 7, true, WrapMode::AnyCharacter},
+    };
+    const QString note = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    std::vector<std::vector<est30::db::Value>> data;
+    for (size_t i = 0; i < table.size(); ++i)
+        data.push_back({txt(QString("r%1").arg(i)), txt(note)});
+    auto r = simpleReport(rows({"NAME", "NOTE"}, data), "NAME");
+    r->detail.dynamicHeight = true;
+    ReportItem& memo = r->detail.add(ItemKind::Memo, "memo", 100, 0, 30, 4);
+    memo.field = "NOTE";
+    memo.stretch = true;
+    size_t row = 0;
+    r->detail.beforePrint = [&] {
+        const Row& t = table[row++];
+        memo.width = t.widthMm;
+        memo.font.sizePt = t.sizePt;
+        memo.font.bold = t.bold;
+        memo.wrap = t.wrap;
+    };
+    // Each row's lines as the breaking gives them for that row alone.
+    QStringList expected;
+    for (size_t i = 0; i < table.size(); ++i) {
+        expected << QString("r%1").arg(i);
+        const FontSpec f{"Arial", table[i].sizePt, table[i].bold, false};
+        const FontFace& face = FontLibrary::instance().face(FontLibrary::instance().faceIndex(f));
+        expected << wrapText(note, face, table[i].sizePt, table[i].widthMm, table[i].wrap);
+    }
+    EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
+}
+
 struct FixedMemoCase {
     const char* name;
     double heightMm;
