@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace est30::reporting {
 namespace {
@@ -32,6 +33,23 @@ void appendHundredths(std::string& out, long long h) {
 }
 
 long long hundredths(double pt) { return std::llround(pt * 100.0); }
+
+// appendHundredths into a buffer of at least 24 bytes; returns the end.
+char* putHundredths(char* p, long long h) {
+    if (h < 0) {
+        *p++ = '-';
+        h = -h;
+    }
+    p = std::to_chars(p, p + 21, h / 100).ptr;
+    const int f = static_cast<int>(h % 100);
+    if (f) {
+        *p++ = '.';
+        *p++ = char('0' + f / 10);
+        if (f % 10)
+            *p++ = char('0' + f % 10);
+    }
+    return p;
+}
 
 void appendColor(std::string& out, QRgb c, const char* op) {
     appendNumber(out, qRed(c) / 255.0);
@@ -176,10 +194,12 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
             color = t.color;
         }
         const long long x = hundredths(X(t.x)), y = hundredths(Y(t.baseline));
-        appendHundredths(out, x - cx);
-        out += ' ';
-        appendHundredths(out, y - cy);
-        out += " Td ";
+        char move[64];
+        char* p = putHundredths(move, x - cx);
+        *p++ = ' ';
+        p = putHundredths(p, y - cy);
+        std::memcpy(p, " Td ", 4);
+        out.append(move, size_t(p + 4 - move));
         cx = x;
         cy = y;
         appendGlyphString(out, glyphs);
