@@ -78,16 +78,21 @@ double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, doubl
     const int fi = itemFace(item);
     const FontFace& face = FontLibrary::instance().face(fi);
     const QString raw = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
-    ReportItem::LastLines& last = item.lastLines;
-    if (last.face != fi || last.sizePt != item.font.sizePt || last.width != item.width || last.wrap != item.wrap ||
-        last.raw != raw) {
+    ReportItem::MemoLines& memo = item.memoLines;
+    if (memo.face != fi || memo.sizePt != item.font.sizePt || memo.width != item.width || memo.wrap != item.wrap) {
+        constexpr size_t kEntries = 64;
+        memo.entries.assign(kEntries, {});
+        memo.face = fi;
+        memo.sizePt = item.font.sizePt;
+        memo.width = item.width;
+        memo.wrap = item.wrap;
+    }
+    ReportItem::MemoLines::Entry& last = memo.entries[qHash(raw) % memo.entries.size()];
+    if (!last.set || last.raw != raw) {
         last.text = face.printable(raw, true);
         last.lines = wrapText(last.text, face, item.font.sizePt, item.width, item.wrap);
-        last.face = fi;
-        last.sizePt = item.font.sizePt;
-        last.width = item.width;
-        last.wrap = item.wrap;
         last.raw = raw;
+        last.set = true;
     }
     const QString& text = last.text;
     const QStringList& lines = last.lines;

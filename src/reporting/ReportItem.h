@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace est30::reporting {
 
@@ -104,16 +105,20 @@ struct ReportItem {
         QLocale locale;
         QString text;
     } lastText;
-    // A memo's last text and its lines, with what the breaking depends on:
-    // the sectors and reasons of the rows repeat too.
-    struct LastLines {
+    // A memo's recent texts and their lines, with what the breaking depends
+    // on: the rows' sectors and reasons are a few dozen texts, in any order.
+    struct MemoLines {
         int face = -1;             // -1: none yet
         double sizePt = 0, width = 0;
         WrapMode wrap = WrapMode::AnyCharacter;
-        QString raw;               // before FontFace::printable
-        QString text;
-        QStringList lines;
-    } lastLines;
+        struct Entry {
+            bool set = false;
+            QString raw;           // before FontFace::printable
+            QString text;
+            QStringList lines;
+        };
+        std::vector<Entry> entries;  // by the raw text's hash
+    } memoLines;
 };
 
 }  // namespace est30::reporting

@@ -257,20 +257,23 @@ TEST(Memos, GrowingMemoPushesTheNextRowDown) {
 }
 
 TEST(Memos, ARepeatedTextBreaksForTheWidthSizeAndFontOfItsOwnRow) {
-    // The same note on every row; a handler changes what its lines depend on.
+    // Two notes in turn; a handler changes what their lines depend on.
     struct Row {
         double widthMm, sizePt;
         bool bold;
         WrapMode wrap;
     };
     const std::vector<Row> table = {
+        {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words},
         {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words}, {60, 10, false, WrapMode::Words},
         {60, 7, false, WrapMode::Words},  {60, 7, true, WrapMode::Words},   {60, 7, true, WrapMode::AnyCharacter},
     };
-    const QString note = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    const QString notes[] = {"alpha beta gamma delta epsilon zeta eta theta iota kappa",
+                             "lambda mu nu xi omicron pi rho sigma tau upsilon phi chi"};
+    auto noteOf = [&](size_t row) { return notes[row / 2 % 2]; };  // a a b b a a
     std::vector<std::vector<est30::db::Value>> data;
     for (size_t i = 0; i < table.size(); ++i)
-        data.push_back({txt(QString("r%1").arg(i)), txt(note)});
+        data.push_back({txt(QString("r%1").arg(i)), txt(noteOf(i))});
     auto r = simpleReport(rows({"NAME", "NOTE"}, data), "NAME");
     r->detail.dynamicHeight = true;
     ReportItem& memo = r->detail.add(ItemKind::Memo, "memo", 100, 0, 30, 4);
@@ -290,7 +293,7 @@ TEST(Memos, ARepeatedTextBreaksForTheWidthSizeAndFontOfItsOwnRow) {
         expected << QString("r%1").arg(i);
         const FontSpec f{"Arial", table[i].sizePt, table[i].bold, false};
         const FontFace& face = FontLibrary::instance().face(FontLibrary::instance().faceIndex(f));
-        expected << wrapText(note, face, table[i].sizePt, table[i].widthMm, table[i].wrap);
+        expected << wrapText(noteOf(i), face, table[i].sizePt, table[i].widthMm, table[i].wrap);
     }
     EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
 }
