@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace est30::reporting {
 namespace {
@@ -25,6 +26,33 @@ db::Value fieldValue(ReportItem& item, const RowContext& ctx) {
         return static_cast<size_t>(item.fieldIndex) < ctx.row->size() ? (*ctx.row)[static_cast<size_t>(item.fieldIndex)]
                                                                       : db::Value();
     return ctx.pipeline->value(item.fieldIndex);
+}
+
+// A field's text. Numbers and dates repeat from row to row: the text of the
+// item's last one is reused when nothing it depends on changed.
+QString fieldText(ReportItem& item, const db::Value& v, const QLocale& locale) {
+    using K = db::Value::Kind;
+    const K k = v.kind();
+    if (k != K::Integer && k != K::Float && k != K::DateTime)
+        return formatValue(v, item.displayFormat, locale, item.blankWhenZero);
+    uint64_t bits = 0;
+    if (k == K::Integer) {
+        bits = static_cast<uint64_t>(v.rawInt());
+    } else {
+        const double d = v.rawDouble();
+        std::memcpy(&bits, &d, sizeof bits);
+    }
+    ReportItem::LastText& last = item.lastText;
+    if (last.kind == int(k) && last.bits == bits && last.blankWhenZero == item.blankWhenZero &&
+        last.format == item.displayFormat && last.locale == locale)
+        return last.text;
+    last.text = formatValue(v, item.displayFormat, locale, item.blankWhenZero);
+    last.kind = int(k);
+    last.bits = bits;
+    last.blankWhenZero = item.blankWhenZero;
+    last.format = item.displayFormat;
+    last.locale = locale;
+    return last.text;
 }
 
 // Whether a one-line text that does not fit is condensed rather than cut.
@@ -49,8 +77,25 @@ struct Placed {
 double addMemo(DisplayGroup& out, ReportItem& item, const RowContext& ctx, double top) {
     const int fi = itemFace(item);
     const FontFace& face = FontLibrary::instance().face(fi);
-    const QString text = face.printable(item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText(), true);
-    const QStringList lines = wrapText(text, face, item.font.sizePt, item.width, item.wrap);
+    const QString raw = item.field.isEmpty() ? item.caption : fieldValue(item, ctx).asText();
+    ReportItem::MemoLines& memo = item.memoLines;
+    if (memo.face != fi || memo.sizePt != item.font.sizePt || memo.width != item.width || memo.wrap != item.wrap) {
+        constexpr size_t kEntries = 64;
+        memo.entries.assign(kEntries, {});
+        memo.face = fi;
+        memo.sizePt = item.font.sizePt;
+        memo.width = item.width;
+        memo.wrap = item.wrap;
+    }
+    ReportItem::MemoLines::Entry& last = memo.entries[qHash(raw) % memo.entries.size()];
+    if (!last.set || last.raw != raw) {
+        last.text = face.printable(raw, true);
+        last.lines = wrapText(last.text, face, item.font.sizePt, item.width, item.wrap);
+        last.raw = raw;
+        last.set = true;
+    }
+    const QString& text = last.text;
+    const QStringList& lines = last.lines;
     const double lh = face.lineHeightMm(item.font.sizePt);
     const double needed = text.isEmpty() ? 0 : lines.size() * lh;
     const double h = item.stretch ? std::max(item.height, needed) : std::max(0.0, item.height);
@@ -210,7 +255,7 @@ LaidOutBand layoutBand(Band& band, const RowContext& ctx, bool splitFixed, bool 
         switch (it.kind) {
         case ItemKind::Field: {
             const db::Value v = fieldValue(it, ctx);
-            const QString text = formatValue(v, it.displayFormat, ctx.locale, it.blankWhenZero);
+            const QString text = fieldText(it, v, ctx.locale);
             if (text.isEmpty())
                 break;
             if (it.overflow != Overflow::Wrap) {

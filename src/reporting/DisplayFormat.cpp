@@ -229,6 +229,8 @@ QString formatNumber(double v, const QString& pattern, const QLocale& locale) {
     }
     if (v == 0 && p.hasZero)
         return p.zero.prefix + digits(0, p.zero, s.group, s.decimal) + p.zero.suffix;
+    if (p.positive.prefix.isEmpty() && p.positive.suffix.isEmpty())
+        return digits(v, p.positive, s.group, s.decimal);  // the digits' own string, not a copy
     return p.positive.prefix + digits(v, p.positive, s.group, s.decimal) + p.positive.suffix;
 }
 

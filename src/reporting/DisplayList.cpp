@@ -62,6 +62,21 @@ void DisplayGroup::clear() {
     texts.clear();
 }
 
+Page::~Page() {
+    // The writer thread read the texts last: each string's header, which
+    // the release counts down, is fetched a few texts ahead instead of
+    // waited for one by one.
+    std::vector<TextRun>& t = content.texts;
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < t.size() && i < kAhead; ++i)
+        __builtin_prefetch(t[i].text.data_ptr().d_ptr(), 1);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (i + kAhead < t.size())
+            __builtin_prefetch(t[i + kAhead].text.data_ptr().d_ptr(), 1);
+        t[i].text = QString();
+    }
+}
+
 QStringList Page::texts() const {
     QStringList out;
     for (const auto& g : shared)

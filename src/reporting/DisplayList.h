@@ -57,6 +57,13 @@ struct OutlineEntry {
 };
 
 struct Page {
+    Page() = default;
+    Page(const Page&) = default;
+    Page(Page&&) = default;
+    Page& operator=(const Page&) = default;
+    Page& operator=(Page&&) = default;
+    ~Page();
+
     int number = 0;    // 1-based
     double widthMm = 210, heightMm = 297;
     // Parts identical on many pages (the fixed page header); drawn first.

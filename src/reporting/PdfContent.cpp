@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace est30::reporting {
 namespace {
@@ -32,6 +33,23 @@ void appendHundredths(std::string& out, long long h) {
 }
 
 long long hundredths(double pt) { return std::llround(pt * 100.0); }
+
+// appendHundredths into a buffer of at least 24 bytes; returns the end.
+char* putHundredths(char* p, long long h) {
+    if (h < 0) {
+        *p++ = '-';
+        h = -h;
+    }
+    p = std::to_chars(p, p + 21, h / 100).ptr;
+    const int f = static_cast<int>(h % 100);
+    if (f) {
+        *p++ = '.';
+        *p++ = char('0' + f / 10);
+        if (f % 10)
+            *p++ = char('0' + f % 10);
+    }
+    return p;
+}
 
 void appendColor(std::string& out, QRgb c, const char* op) {
     appendNumber(out, qRed(c) / 255.0);
@@ -143,12 +161,25 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
     float size = -1;
     long long cx = 0, cy = 0;
     const FontLibrary& lib = FontLibrary::instance();
-    for (const TextRun& t : g.texts) {
+    int recorded = -1;  // the face last entered in use.fonts
+    // The texts were made on another thread: each one's characters are
+    // fetched a few runs ahead instead of waited for.
+    constexpr size_t kAhead = 4;
+    const size_t count = g.texts.size();
+    for (size_t i = 0; i < count && i < kAhead; ++i)
+        __builtin_prefetch(g.texts[i].text.constData());
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(g.texts[i + kAhead].text.constData());
+        const TextRun& t = g.texts[i];
         if (t.text.isEmpty())
             continue;
         const GlyphList glyphs = lib.face(t.font).glyphs(t.text);
         const int obj = hooks.font(t, glyphs);
-        use.fonts[t.font] = obj;
+        if (t.font != recorded) {
+            use.fonts[t.font] = obj;
+            recorded = t.font;
+        }
         if (t.font != font || t.sizePt != size) {
             out += "/F";
             appendInt(out, t.font);
@@ -163,10 +194,12 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
             color = t.color;
         }
         const long long x = hundredths(X(t.x)), y = hundredths(Y(t.baseline));
-        appendHundredths(out, x - cx);
-        out += ' ';
-        appendHundredths(out, y - cy);
-        out += " Td ";
+        char move[64];
+        char* p = putHundredths(move, x - cx);
+        *p++ = ' ';
+        p = putHundredths(p, y - cy);
+        std::memcpy(p, " Td ", 4);
+        out.append(move, size_t(p + 4 - move));
         cx = x;
         cy = y;
         appendGlyphString(out, glyphs);

@@ -66,7 +66,12 @@ QByteArray subsetFont(int faceIndex, const std::vector<bool>& usedGlyphs) {
 }
 
 int PdfFonts::use(PdfWriter& w, const TextRun& run, const GlyphList& glyphs) {
-    Usage& u = fonts_[run.font];
+    // Runs mostly keep the face of the one before.
+    if (run.font != lastFace_ || !last_) {
+        last_ = &fonts_[run.font];
+        lastFace_ = run.font;
+    }
+    Usage& u = *last_;
     if (u.fontObject == 0) {
         u.fontObject = w.reserve();
         const int n = FontLibrary::instance().face(run.font).glyphCount();
@@ -81,10 +86,10 @@ int PdfFonts::use(PdfWriter& w, const TextRun& run, const GlyphList& glyphs) {
             ++i;
         }
         const uint16_t g = glyphs[gi];
-        if (g < u.used.size()) {
+        // A glyph with its code point recorded is marked used already.
+        if (g < u.used.size() && !u.unicode[g]) {
             u.used[g] = true;
-            if (!u.unicode[g])
-                u.unicode[g] = cp;
+            u.unicode[g] = cp;
         }
     }
     return u.fontObject;

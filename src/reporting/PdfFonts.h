@@ -28,6 +28,8 @@ private:
     };
     void writeFont(PdfWriter& w, int face, Usage& u);
     std::map<int, Usage> fonts_;
+    int lastFace_ = -1;
+    Usage* last_ = nullptr;  // fonts_[lastFace_]: map nodes stay put
 };
 
 QByteArray subsetFont(int faceIndex, const std::vector<bool>& usedGlyphs);  // throws std::runtime_error

@@ -3,6 +3,7 @@
 #include "db/Value.h"
 
 #include <QString>
+#include <vector>
 
 namespace est30::reporting {
 
@@ -18,6 +19,13 @@ public:
     // -1 when the pipeline has no such field; names match without case.
     virtual int fieldIndex(const QString& name) const = 0;
     virtual db::Value value(int index) const = 0;
+    // The current row's fields, all of them, into row.
+    virtual void readRow(std::vector<db::Value>& row) const {
+        const int n = fieldCount();
+        row.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            row[static_cast<size_t>(i)] = value(i);
+    }
 
     db::Value value(const QString& name) const {
         const int i = fieldIndex(name);

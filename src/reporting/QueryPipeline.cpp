@@ -53,6 +53,28 @@ int QueryPipeline::lookUp(const QString& name) const {
     return -1;
 }
 
+void QueryPipeline::readRow(std::vector<db::Value>& row) const {
+    const int n = query_.FieldCount();
+    if (eof()) {
+        row.assign(static_cast<size_t>(n), db::Value());
+        return;
+    }
+    row.resize(static_cast<size_t>(n));
+    // The texts were made on the reading thread: their headers, which a
+    // copy counts on, are fetched a few fields ahead instead of waited for.
+    constexpr int kAhead = 4;
+    auto fetch = [&](int i) {
+        if (i < n)
+            __builtin_prefetch(const_cast<QString&>(query_.current(i).textRef()).data_ptr().d_ptr(), 1);
+    };
+    for (int i = 0; i < kAhead; ++i)
+        fetch(i);
+    for (int i = 0; i < n; ++i) {
+        fetch(i + kAhead);
+        row[static_cast<size_t>(i)] = query_.current(i);
+    }
+}
+
 db::Value QueryPipeline::value(int index) const {
     if (eof() || index < 0 || index >= query_.FieldCount())
         return {};

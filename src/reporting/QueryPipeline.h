@@ -25,6 +25,7 @@ public:
     int fieldCount() const override;
     int fieldIndex(const QString& name) const override;
     db::Value value(int index) const override;
+    void readRow(std::vector<db::Value>& row) const override;
 
 private:
     int lookUp(const QString& name) const;

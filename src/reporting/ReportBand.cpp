@@ -52,4 +52,11 @@ ReportItem* Band::find(const QString& name) const {
     return nullptr;
 }
 
+ReportItem* Band::find(QLatin1String name) const {
+    for (const auto& it : items_)
+        if (!name.isEmpty() && it->name == name)
+            return it.get();
+    return nullptr;
+}
+
 }  // namespace est30::reporting

@@ -36,6 +36,8 @@ public:
     ReportItem& shape(double left, double top, double width, double height, QRgb fill);
 
     ReportItem* find(const QString& name) const;
+    // A name written in the code: compared as it is, with no string made.
+    ReportItem* find(QLatin1String name) const;
     const std::vector<std::unique_ptr<ReportItem>>& items() const { return items_; }
     bool empty() const { return items_.empty() && height <= 0; }
 

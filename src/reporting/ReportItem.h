@@ -6,9 +6,13 @@
 #include "TextWrap.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace est30::reporting {
 
@@ -90,6 +94,31 @@ struct ReportItem {
     int fieldIndex = -2;           // resolved on first use
     int faceIndex = -1;            // font face of `font`, as resolved for faceKey
     FontSpec faceKey;
+    // The last number or date a field printed and its text, with what the
+    // text depends on: the rows of a group repeat most of their numbers and
+    // dates, and a repeated one shares the text instead of building it again.
+    struct LastText {
+        int kind = -1;             // db::Value::Kind; -1: none yet
+        uint64_t bits = 0;         // the value's bits, so -0 and 0 differ
+        bool blankWhenZero = false;
+        QString format;
+        QLocale locale;
+        QString text;
+    } lastText;
+    // A memo's recent texts and their lines, with what the breaking depends
+    // on: the rows' sectors and reasons are a few dozen texts, in any order.
+    struct MemoLines {
+        int face = -1;             // -1: none yet
+        double sizePt = 0, width = 0;
+        WrapMode wrap = WrapMode::AnyCharacter;
+        struct Entry {
+            bool set = false;
+            QString raw;           // before FontFace::printable
+            QString text;
+            QStringList lines;
+        };
+        std::vector<Entry> entries;  // by the raw text's hash
+    } memoLines;
 };
 
 }  // namespace est30::reporting

@@ -98,11 +98,7 @@ void ReportRun::start() {
 }
 
 void ReportRun::readRow(std::vector<db::Value>& row) {
-    const Pipeline& p = *def_.pipeline;
-    const int n = p.fieldCount();
-    row.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        row[static_cast<size_t>(i)] = p.value(i);
+    def_.pipeline->readRow(row);
 }
 
 void ReportRun::accumulate(std::vector<ReportItem*>& calcs, const RowContext& ctx) {

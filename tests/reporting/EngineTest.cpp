@@ -337,6 +337,48 @@ TEST(Memos, GrowingMemoPushesTheNextRowDown) {
     EXPECT_NEAR(secondTop - firstTop, memoLines * lineHeight, 0.01);
 }
 
+TEST(Memos, ARepeatedTextBreaksForTheWidthSizeAndFontOfItsOwnRow) {
+    // Two notes in turn; a handler changes what their lines depend on.
+    struct Row {
+        double widthMm, sizePt;
+        bool bold;
+        WrapMode wrap;
+    };
+    const std::vector<Row> table = {
+        {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words},
+        {30, 10, false, WrapMode::Words}, {30, 10, false, WrapMode::Words}, {60, 10, false, WrapMode::Words},
+        {60, 7, false, WrapMode::Words},  {60, 7, true, WrapMode::Words},   {60, 7, true, WrapMode::AnyCharacter},
+    };
+    const QString notes[] = {"alpha beta gamma delta epsilon zeta eta theta iota kappa",
+                             "lambda mu nu xi omicron pi rho sigma tau upsilon phi chi"};
+    auto noteOf = [&](size_t row) { return notes[row / 2 % 2]; };  // a a b b a a
+    std::vector<std::vector<est30::db::Value>> data;
+    for (size_t i = 0; i < table.size(); ++i)
+        data.push_back({txt(QString("r%1").arg(i)), txt(noteOf(i))});
+    auto r = simpleReport(rows({"NAME", "NOTE"}, data), "NAME");
+    r->detail.dynamicHeight = true;
+    ReportItem& memo = r->detail.add(ItemKind::Memo, "memo", 100, 0, 30, 4);
+    memo.field = "NOTE";
+    memo.stretch = true;
+    size_t row = 0;
+    r->detail.beforePrint = [&] {
+        const Row& t = table[row++];
+        memo.width = t.widthMm;
+        memo.font.sizePt = t.sizePt;
+        memo.font.bold = t.bold;
+        memo.wrap = t.wrap;
+    };
+    // Each row's lines as the breaking gives them for that row alone.
+    QStringList expected;
+    for (size_t i = 0; i < table.size(); ++i) {
+        expected << QString("r%1").arg(i);
+        const FontSpec f{"Arial", table[i].sizePt, table[i].bold, false};
+        const FontFace& face = FontLibrary::instance().face(FontLibrary::instance().faceIndex(f));
+        expected << wrapText(noteOf(i), face, table[i].sizePt, table[i].widthMm, table[i].wrap);
+    }
+    EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
+}
+
 struct FixedMemoCase {
     const char* name;
     double heightMm;
@@ -521,6 +563,46 @@ TEST(BeforePrint, HandlersSetCaptionsPerRowAndPerReport) {
     EXPECT_FALSE(texts.contains("Run 1"));
     EXPECT_TRUE(texts.contains("<a>"));
     EXPECT_TRUE(texts.contains("<b>"));
+}
+
+TEST(BeforePrint, ARepeatedValuePrintsWithTheFormatAndLocaleOfItsOwnRow) {
+    // The same number on every row; a handler changes what its text depends on.
+    struct Row {
+        const char* format;
+        QLocale locale;
+        bool blankWhenZero;
+        double kg;
+        const char* expected;  // "" prints nothing
+    };
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil), us(QLocale::English, QLocale::UnitedStates);
+    const std::vector<Row> table = {
+        {"#,0.000", br, false, 1234.5, "1.234,500"},
+        {"#,0.000", br, false, 1234.5, "1.234,500"},
+        {"#,0.000", us, false, 1234.5, "1,234.500"},
+        {"#,0.0", us, false, 1234.5, "1,234.5"},
+        {"#,0.0", us, false, 0, "0.0"},
+        {"#,0.0", us, true, 0, ""},
+        {"#,0.0", us, false, 0, "0.0"},
+    };
+    std::vector<std::vector<est30::db::Value>> data;
+    for (size_t i = 0; i < table.size(); ++i)
+        data.push_back({txt(QString("r%1").arg(i)), num(table[i].kg)});
+    auto r = simpleReport(rows({"ID", "KG"}, data), "ID");
+    ReportItem& kg = r->detail.field("KG", 100, 0, 30, 5);
+    size_t row = 0;
+    r->detail.beforePrint = [&] {
+        const Row& t = table[row++];
+        kg.displayFormat = t.format;
+        kg.blankWhenZero = t.blankWhenZero;
+        r->locale = t.locale;
+    };
+    QStringList expected;
+    for (size_t i = 0; i < table.size(); ++i) {
+        expected << QString("r%1").arg(i);
+        if (*table[i].expected)
+            expected << table[i].expected;
+    }
+    EXPECT_EQ(bodyTexts(produce(*r), *r), expected);
 }
 
 TEST(Outline, OneNodePerGroupAtItsLevel) {
