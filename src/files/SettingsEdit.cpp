@@ -5,10 +5,9 @@
 #include "files/PrivateFile.h"
 #include "files/TempNames.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cerrno>
@@ -57,7 +56,11 @@ public:
         const QByteArray local = QFile::encodeName(path);
         const QDeadlineTimer deadline(10000);
         for (;;) {
-            fd_ = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            // For writing where it may be: NFS takes an exclusive lock only
+            // on such a descriptor.
+            fd_ = ::open(local.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+                fd_ = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
             if (fd_ < 0)
                 throw FileError::writeFailed(path, errno);
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -70,7 +73,7 @@ public:
             }
             const int error = errno;
             release();
-            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == EBADF)
                 return;
             if (error != EWOULDBLOCK || deadline.hasExpired())
                 throw FileError::writeFailed(path, error);
