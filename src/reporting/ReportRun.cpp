@@ -329,7 +329,7 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     // report's title) still goes. With headers to leave alone, a band that
     // does not fit below them flows from here; below a row it moves on.
     size_t moveFrom = held_.size();
-    if (!held_.empty() && held_.front().top > bodyTop_ + kEps)
+    if (!held_.empty() && held_.front().before.top > bodyTop_ + kEps)
         moveFrom = 0;
     else
         for (size_t i = held_.size(); i-- > 0;)
@@ -347,7 +347,7 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
         // Headers that would be left alone at the page's foot go along.
         std::vector<Held> moved;
         if (moveHeld) {
-            const Held& first = held_[moveFrom];
+            const PageMark& first = held_[moveFrom].before;
             DisplayGroup& c = page_->content;
             c.rects.resize(first.rects);
             c.images.resize(first.images);
@@ -371,24 +371,13 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     }
     if (marking) {
         // Where the row begins on its page, with the headers held above it.
-        const bool headed = !held_.empty();
         lastRow_.set = true;
         lastRow_.page = page_->number;
-        lastRow_.top = headed ? held_.front().top : y_;
-        lastRow_.rects = headed ? held_.front().rects : page_->content.rects.size();
-        lastRow_.images = headed ? held_.front().images : page_->content.images.size();
-        lastRow_.lines = headed ? held_.front().lines : page_->content.lines.size();
-        lastRow_.texts = headed ? held_.front().texts : page_->content.texts.size();
-        lastRow_.outlineEntries = headed ? held_.front().outlineEntries : page_->outline.size();
+        lastRow_.at = held_.empty() ? markHere() : held_.front().before;
     }
     if (keep != Keep::No) {
         Held h;
-        h.top = y_;
-        h.rects = page_->content.rects.size();
-        h.images = page_->content.images.size();
-        h.lines = page_->content.lines.size();
-        h.texts = page_->content.texts.size();
-        h.outlineEntries = page_->outline.size();
+        h.before = markHere();
         h.row = keep == Keep::Row;
         h.group.append(lb.fixed, 0, 0);
         h.group.append(lb.content, 0, 0);
@@ -418,12 +407,17 @@ void ReportRun::place(LaidOutBand& lb, double height, double x, const OutlineEnt
     y_ += height;
 }
 
+ReportRun::PageMark ReportRun::markHere() const {
+    const DisplayGroup& c = page_->content;
+    return {y_, c.rects.size(), c.images.size(), c.lines.size(), c.texts.size(), page_->outline.size()};
+}
+
 bool ReportRun::pullLastRow(double height) {
     const RowMark& m = lastRow_;
     // A row that began the page, or runs on from an earlier one, stays; so
     // does one that would not fit a page with the band below it.
-    if (!m.set || m.page != page_->number || m.top <= bodyTop_ + kEps || !held_.empty() ||
-        y_ - m.top + height > bodyBottom_ - bodyTop_ + kEps)
+    if (!m.set || m.page != page_->number || m.at.top <= bodyTop_ + kEps || !held_.empty() ||
+        y_ - m.at.top + height > bodyBottom_ - bodyTop_ + kEps)
         return false;
     DisplayGroup row;
     DisplayGroup& c = page_->content;
@@ -431,13 +425,13 @@ bool ReportRun::pullLastRow(double height) {
         to.assign(std::make_move_iterator(from.begin() + std::ptrdiff_t(at)), std::make_move_iterator(from.end()));
         from.resize(at);
     };
-    cut(c.rects, m.rects, row.rects);
-    cut(c.images, m.images, row.images);
-    cut(c.lines, m.lines, row.lines);
-    cut(c.texts, m.texts, row.texts);
+    cut(c.rects, m.at.rects, row.rects);
+    cut(c.images, m.at.images, row.images);
+    cut(c.lines, m.at.lines, row.lines);
+    cut(c.texts, m.at.texts, row.texts);
     std::vector<OutlineEntry> nodes;
-    cut(page_->outline, m.outlineEntries, nodes);
-    const double extent = y_ - m.top, oldTop = m.top;
+    cut(page_->outline, m.at.outlineEntries, nodes);
+    const double extent = y_ - m.at.top, oldTop = m.at.top;
     lastRow_.set = false;
     finishPage();
     newPage();

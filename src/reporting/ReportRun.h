@@ -83,15 +83,20 @@ private:
     // Bands that head the next one (group headers, a row with a child
     // report, the child's title), placed on this page since the last other
     // band: when the band they head opens a new page, they move there with it.
+    // The page's lists as they were at a point, and the y there: what was
+    // placed since can be taken back or moved on.
+    struct PageMark {
+        double top = 0;
+        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
+    };
+    PageMark markHere() const;
     struct Held {
         DisplayGroup group;  // from the band's top left
         double height = 0, x = 0;
         bool hasOutline = false;
         OutlineEntry outline;
         bool row = false;
-        double top = 0;
-        // The page's lists as they were before the band.
-        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
+        PageMark before;  // the page as it was before the band
     };
     std::vector<Held> held_;
     // The title of the child report whose rows are being printed, when it
@@ -108,8 +113,7 @@ private:
     struct RowMark {
         bool set = false;
         int page = 0;
-        double top = 0;
-        size_t rects = 0, images = 0, lines = 0, texts = 0, outlineEntries = 0;
+        PageMark at;
     };
     RowMark lastRow_;
     bool markRow_ = false, pullRow_ = false;
