@@ -218,6 +218,8 @@ QString formatNumber(double v, const QString& pattern, const QLocale& locale) {
     NumberPattern sparePattern;
     Separators spareSeparators;
     const auto [p, s] = formatting(pattern, locale, sparePattern, spareSeparators);
+    if (v == 0)
+        v = 0;  // -0 (a negated zero weight) prints as zero, without the digits' minus sign
     if (v < 0) {
         const NumberSection& n = p.hasNegative ? p.negative : p.positive;
         const QString d = digits(-v, n, s.group, s.decimal);

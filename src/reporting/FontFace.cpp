@@ -140,6 +140,14 @@ QString FontFace::printable(const QString& text, bool keepLineBreaks) const {
             continue;
         case QChar::Other_Format:
             continue;
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            // An accent the font lacks and no precomposed letter took in:
+            // its letter reads better alone than followed by a square.
+            if (glyph(cp) == 0)
+                continue;
+            break;
         default:
             break;
         }

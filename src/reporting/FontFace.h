@@ -33,9 +33,10 @@ public:
     // (an accent typed as a second code point joins its letter), control
     // characters as blanks (line breaks kept as '\n' when asked, for a
     // memo), invisible format characters (soft hyphen, zero-width and
-    // direction marks) left out, and each character the font has no glyph
-    // for as a white square: the reader sees that something is there, and
-    // the PDF's text reads what the page shows.
+    // direction marks) and accents the font lacks left out (the letter
+    // prints alone), and each other character the font has no glyph for as
+    // a white square: the reader sees that something is there, and the
+    // PDF's text reads what the page shows.
     QString printable(const QString& text, bool keepLineBreaks = false) const;
     int width1000(uint16_t gid) const { return gid < widths_.size() ? widths_[gid] : 0; }
     int textWidth1000(const GlyphList& glyphs) const;

@@ -60,6 +60,8 @@ TEST_P(XlsxBookEdges, CellReadsBackAsExpected)
 constexpr int64_t k53 = int64_t{1} << 53;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two UTF-16 units
+const std::string kEmojiUtf8 = "\xF0\x9F\x98\x80";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxBookEdges,
@@ -134,7 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"SpacesAtTheEnds", [](XlsxBook& b) { b.writeText(0, 0, 0, QStringLiteral("  lote 7 ")); }, Kind::Text,
                  QStringLiteral("  lote 7 ")},
         EdgeCase{"LongUtf8CutByCharacters", [](XlsxBook& b) { b.writeUtf8(0, 0, 0, std::string(40000, 'a') + "\xc3\xa9"); },
-                 Kind::Text, QString(32767, QLatin1Char('a'))}),
+                 Kind::Text, QString(32767, QLatin1Char('a'))},
+        // The limit counts UTF-16 units, as spreadsheets do: an emoji is two,
+        // and one that would end past the limit is left out whole.
+        EdgeCase{"LongTextWithEmojiCutInUtf16Units",
+                 [](XlsxBook& b) { b.writeText(0, 0, 0, QString(32760, QLatin1Char('x')) + kEmoji.repeated(10)); },
+                 Kind::Text, QString(32760, QLatin1Char('x')) + kEmoji.repeated(3)},
+        EdgeCase{"LongUtf8WithEmojiCutInUtf16Units",
+                 [](XlsxBook& b) { b.writeUtf8(0, 0, 0, std::string(32765, 'a') + kEmojiUtf8 + kEmojiUtf8); }, Kind::Text,
+                 QString(32765, QLatin1Char('a')) + kEmoji}),
     [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
 
 TEST(XlsxBook, DateCellsCarryADayMonthYearFormat)
@@ -379,6 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SheetNames,
     ::testing::Values(NameCase{"ThirtyOneCharacters", QString(30, QChar(0xE7)) + "x", true},
                       NameCase{"ThirtyTwoCharacters", QString(32, QLatin1Char('x')), false},
+                      NameCase{"ThirtyOneUnitsWithAnEmoji", QString(29, QLatin1Char('x')) + kEmoji, true},
+                      NameCase{"ThirtyTwoUnitsWithAnEmoji", QString(30, QLatin1Char('x')) + kEmoji, false},
                       NameCase{"XmlSpecials", QStringLiteral("A&B <\"c\">"), true},
                       NameCase{"ApostropheInside", QStringLiteral("d'água"), true},
                       NameCase{"ApostropheFirst", QStringLiteral("'a"), false},

@@ -608,7 +608,7 @@ TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
         "INSERT INTO KRELO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA, SIF) "
         "VALUES (12, 1, 'Desossa\tNorte\r\nSul', 1, 4321);\n"
         "INSERT INTO KRELO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
-        "VALUES (102, 5003, 'Pica\u00ADnha Bovina e\u0301 \u725B\u8089');\n"
+        "VALUES (102, 5003, 'Pica\u00ADnha Bovina e\u0301 q\u0301e\u0301\u0301 \u725B\u8089');\n"
         "INSERT INTO KRELO_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) "
         "VALUES (4, 4, 'Aguardando\u2028laudo', 'B', 1);\n"
         "INSERT INTO KRELO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, "
@@ -632,8 +632,10 @@ TEST_F(ReportPdf, TextsPrintWhatTheFontsCanShow)
         {"Linha Produção: 12 - Desossa Norte Sul", true},
         // A soft hyphen is not printed inside a word; an accent made of
         // two code points prints as its letter; what the font cannot
-        // print is a white square each, not another character.
-        {"Produto: 5003 - Picanha Bovina é \u25A1\u25A1", true},
+        // print is a white square each, not another character; an accent
+        // the font lacks, on a letter that has no precomposed form, is
+        // left out rather than printed as a square after its letter.
+        {"Produto: 5003 - Picanha Bovina é qé \u25A1\u25A1", true},
         {"12/12/2024 BLOQUEIO ANA LIMA\u25A1 7 - Qualidade 4 - Aguardando", true},
         // A memo breaks at a line separator.
         {"20240008 5,000 4321 MI 12/12/2024 7 - Qualidade 4 - Aguardando\nlaudo", true},

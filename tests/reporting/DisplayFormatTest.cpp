@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{-0.0001, "#,0.000", &kPt, "0,000"},
                       NumberCase{-0.0001, "#,0.000;-#,0.000;zero", &kPt, "zero"},
                       NumberCase{-0.0005, "#,0.000;-#,0.000", &kPt, "-0,001"},
+                      NumberCase{-0.0, "#,0.000;-#,0.000", &kPt, "0,000"},
+                      NumberCase{-0.0, "#,0", &kPt, "0"},
+                      NumberCase{-0.0, "#.##", &kPt, ""},
+                      NumberCase{-0.0, "#,0.000;-#,0.000;zero", &kPt, "zero"},
                       NumberCase{2.675, "#,0.00", &kEn, "2.67"},
                       NumberCase{1234.5, "\"R$ \"#,0.00\" kg\"", &kPt, "R$ 1.234,50 kg"}));
 

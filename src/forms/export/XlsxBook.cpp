@@ -54,12 +54,18 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Cut to a cell's limit in characters (code points).
+// Cut to a cell's limit, whole characters kept. Spreadsheets count the
+// limit in UTF-16 units: a character beyond U+FFFF (4 bytes of UTF-8, an
+// emoji) counts twice, and a cell past the limit has Excel repair the file.
 void cutToCellLimit(std::string& s)
 {
-    int chars = 0;
+    int units = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars > kMaxCellChars) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        units += c >= 0xF0 ? 2 : 1;
+        if (units > kMaxCellChars) {
             s.resize(i);
             return;
         }
@@ -170,7 +176,8 @@ int XlsxBook::addSheet(const QString& name)
     QString chosen = name.isEmpty() ? QStringLiteral("Sheet%1").arg(sheetCount() + 1) : name;
     const std::string utf8 = chosen.toStdString();
     static const QString reserved = QStringLiteral("[]:*?/\\");
-    bool ok = chosen.toUcs4().size() <= 31 && !chosen.startsWith(QLatin1Char('\'')) &&
+    // 31 UTF-16 units, as spreadsheets count them (an emoji is two).
+    bool ok = chosen.size() <= 31 && !chosen.startsWith(QLatin1Char('\'')) &&
               !chosen.endsWith(QLatin1Char('\''));
     for (QChar c : chosen)
         ok = ok && !reserved.contains(c);

@@ -6,9 +6,10 @@
 // close() packs the parts and the sheets into the zip. Rows must come in
 // order (an earlier row is an error, not a silent loss). The rest of what
 // the format needs handled on purpose lives here too: text repaired to
-// valid UTF-8 and cut to a cell's 32,767 characters, NaN and infinities as
-// empty cells, integers beyond 2^53 as text (a double would change them),
-// date-times from their local wall-clock parts (never through a UTC epoch).
+// valid UTF-8 and cut to a cell's 32,767 characters (UTF-16 units, as
+// spreadsheets count them), NaN and infinities as empty cells, integers
+// beyond 2^53 as text (a double would change them), date-times from their
+// local wall-clock parts (never through a UTC epoch).
 //
 // The workbook is written to a temporary file beside the target and renamed
 // over it on close(), so a failed export leaves no half-written file and an
@@ -56,9 +57,9 @@ public:
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     // Appends a worksheet; an empty name lets the writer choose ("SheetN").
-    // A name is at most 31 characters, without any of []:*?/\, not
-    // beginning or ending with an apostrophe and not another sheet's
-    // (letter case aside): else XlsxError. Returns its index.
+    // A name is at most 31 characters (UTF-16 units), without any of
+    // []:*?/\, not beginning or ending with an apostrophe and not another
+    // sheet's (letter case aside): else XlsxError. Returns its index.
     int addSheet(const QString& name = {});
     int sheetCount() const { return static_cast<int>(sheets_.size()); }
 
