@@ -6,10 +6,60 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace est30::data {
 
 using est30::db::Query;
+
+namespace {
+
+quint32 le(const QByteArray& b, int at, int size)
+{
+    quint32 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// Qt's reader takes a cut-off bitmap and leaves the rows it could not read
+// as they were in memory, so a truncated logo would print whatever the heap
+// held. A bitmap shorter than its own header says is no bitmap.
+bool bitmapIsWhole(const QByteArray& b)
+{
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+        return false;
+    const qint64 offBits = le(b, 10, 4), headerSize = le(b, 14, 4);
+    qint64 width = 0, height = 0, bpp = 0, compression = 0, imageSize = 0;
+    if (headerSize == 12) {
+        width = le(b, 18, 2);
+        height = le(b, 20, 2);
+        bpp = le(b, 24, 2);
+    } else if (headerSize >= 40 && b.size() >= 38) {
+        width = qint32(le(b, 18, 4));
+        height = qint32(le(b, 22, 4));
+        bpp = le(b, 28, 2);
+        compression = le(b, 30, 4);
+        imageSize = le(b, 34, 4);
+    } else {
+        return false;
+    }
+    if (width <= 0 || height == 0)
+        return false;
+    switch (compression) {
+    case 0:  // rows as they are
+    case 3:  // bit fields
+    case 6:
+        return b.size() >= offBits + (width * bpp + 31) / 32 * 4 * std::abs(height);
+    case 1:  // run lengths: only the header's size of the runs tells
+    case 2:
+        return b.size() >= offBits + imageSize;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 QString upperAscii(const QString& s)
 {
@@ -50,6 +100,8 @@ QImage GetLogotipoEmpresa()
         if (q.IsEmpty() || q.FieldByName(QStringLiteral("LOGOTIPO")).IsNull())
             return {};
         QByteArray bytes = q.FieldByName(QStringLiteral("LOGOTIPO")).AsBlob();
+        if (!bitmapIsWhole(bytes))
+            return {};
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer, "BMP");
         QImage logo = reader.read();  // null when the content is not a bitmap

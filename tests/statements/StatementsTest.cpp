@@ -337,6 +337,17 @@ TEST_F(Plant, LogoOfTheCurrentCompanyOrNothing)
     EXPECT_TRUE(data::GetLogotipoEmpresa().isNull());
     plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(3); END;");
     EXPECT_TRUE(data::GetLogotipoEmpresa().isNull());  // no logo at all
+
+    // A bitmap cut short is no bitmap: Qt would leave its missing rows as
+    // the memory held them, and the report would print that.
+    plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
+    for (const QByteArray& whole : {bmp, bmp32})
+        for (const qsizetype cut : {qsizetype(14), qsizetype(54), whole.size() / 2, whole.size() - 1}) {
+            setLogo(1, whole.left(cut));
+            EXPECT_TRUE(data::GetLogotipoEmpresa().isNull()) << whole.size() << " bytes cut to " << cut;
+        }
+    setLogo(1, bmp + QByteArray(7, '\0'));  // padding after the rows is harmless
+    EXPECT_EQ(data::GetLogotipoEmpresa().size(), QSize(40, 20));
     setLogo(1, {});
     setLogo(2, {});
     plant->runScript("BEGIN KRELO.PKG_KRELO.SET_EMPRESA(1); END;");
