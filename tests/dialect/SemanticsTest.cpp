@@ -174,6 +174,16 @@ const Case cases[] = {
      rows({"0", "0", "1", "2"})},
     {"user", "SELECT USER FROM DUAL", {}, rows({"KRELO_TESTE"})},
     {"numbers", "SELECT MOD(7, 3), ROUND(2.5), TRUNC(-2.7), TRUNC(2.567, 2), ABS(-3) FROM DUAL", {}, rows({"1|3|-2|2.56|3"})},
+    // NUMBER is decimal: TRUNC and MOD work on the digits written, not on their binary neighbours
+    {"trunc_decimal_places", "SELECT TRUNC(4.35, 2), TRUNC(0.29, 2), TRUNC(-0.29, 2), TRUNC(8.7, 1), TRUNC(2.999999999999999) FROM DUAL", {},
+     rows({"4.35|0.29|-0.29|8.7|2"})},
+    {"trunc_decimal_scale", "SELECT TRUNC(123.456, -1), TRUNC(0.07, 1), TRUNC(-5.5, -1), TRUNC(-123.456, 1), TRUNC(N, 1) FROM KRELO.T WHERE ID = 1", {},
+     rows({"120|0|0|-123.4|12.5"})},
+    {"trunc_bound_number", "SELECT TRUNC(?, 2) FROM DUAL", {1.15}, rows({"1.15"})},
+    {"mod_decimal", "SELECT MOD(0.7, 0.1), MOD(1, 0.1), MOD(0.3, 0.1), MOD(5.5, 2), MOD(-7.5, 2), MOD(7.5, -2), MOD(11, 0) FROM DUAL", {},
+     rows({"0|0|0|1.5|-1.5|1.5|11"})},
+    {"mod_integers", "SELECT MOD(-10, 3), MOD(10, -3), MOD(0, 5), MOD(123456789012, 1000) FROM DUAL", {},
+     rows({"-1|1|0|12"})},
     // grouping, set operators and limits pass through
     {"group_by", "SELECT S IS NULL, COUNT(*) FROM KRELO.T GROUP BY S IS NULL ORDER BY 2", {}, rows({"1|1", "0|3"})},
     {"minus", "SELECT ID FROM KRELO.T MINUS SELECT ID FROM KRELO.T WHERE ID > 1", {}, rows({"1"})},

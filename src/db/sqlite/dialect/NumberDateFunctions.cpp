@@ -140,7 +140,7 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (!a || !b)
             sqlite3_result_null(ctx);
         else
-            resultNumber(ctx, *b == 0 ? *a : std::fmod(*a, *b));
+            resultNumber(ctx, modDecimal(*a, *b));
     });
 }
 
@@ -162,9 +162,7 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_int(ctx, 0);
             return;
         }
-        const double scale = std::pow(10.0, static_cast<double>(*places));
-        const double scaled = *x * scale;
-        resultNumber(ctx, std::isfinite(scaled) ? std::trunc(scaled) / scale : *x);
+        resultNumber(ctx, truncDecimal(*x, *places));
     });
 }
 
