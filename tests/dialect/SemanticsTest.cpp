@@ -130,6 +130,14 @@ const Case cases[] = {
     {"nulls_last_lag", "SELECT L FROM (SELECT LAG(7) OVER (ORDER BY ID) L FROM KRELO.T) ORDER BY L", {}, rows({"7", "7", "7", "NULL"})},
     // dates: days as numbers, TRUNC, formats
     {"date_plus_days", "SELECT D + 1, D - 0.5, D - D FROM KRELO.T WHERE ID = 3", {}, rows({"02/11/2024|31/10/2024 12:00:00|0"})},
+    // a difference of dates is whole seconds, as Oracle keeps them
+    {"date_difference_in_seconds",
+     "SELECT (D - TO_DATE('13/12/2024 10:29:59', 'DD/MM/YYYY HH24:MI:SS')) * 86400, "
+     "(D - TO_DATE('13/12/2024 10:29', 'DD/MM/YYYY HH24:MI')) * 24 * 60, "
+     "D - TO_DATE('12/12/2024 22:30:00', 'DD/MM/YYYY HH24:MI:SS'), D - NULL FROM KRELO.T WHERE ID = 1",
+     {}, rows({"1|1|0.5|NULL"})},
+    {"date_difference_across_years", "SELECT (A.D - B.D) * 86400 FROM KRELO.T A, KRELO.T B WHERE A.ID = 1 AND B.ID = 4", {},
+     rows({"30018601"})},
     {"trunc_date", "SELECT TRUNC(D), TRUNC(D, 'MM'), TRUNC(D, 'YYYY') FROM KRELO.T WHERE ID = 1", {},
      rows({"13/12/2024|01/12/2024|01/01/2024"})},
     {"to_char_date", "SELECT TO_CHAR(D, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(D, 'YY-MM-DD'), TO_CHAR(D, 'DD.MM.YYYY HH24:MI') FROM KRELO.T WHERE ID = 1",
