@@ -166,6 +166,27 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+void round(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const auto x = numberOf(argv[0]);
+        const auto places = argc > 1 ? integerOf(argv[1]) : std::optional<long long>(0);
+        if (!x || !places) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (*places > 130) {
+            resultNumber(ctx, *x);
+            return;
+        }
+        if (*places < -130) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+        resultNumber(ctx, roundDecimal(*x, *places));
+    });
+}
+
 namespace {
 
 [[noreturn]] void outOfRange(double argument)

@@ -155,6 +155,37 @@ double truncDecimal(double x, long long places)
     return parseDecimal(text);
 }
 
+double roundDecimal(double x, long long places)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    const Decimal d = decimalOf(x);
+    const long long n = static_cast<long long>(d.digits.size());
+    const long long keep = d.exponent + 1 + places;
+    if (keep >= n)
+        return x;
+    if (keep < 0)
+        return 0;
+    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    std::string kept = d.digits.substr(0, static_cast<size_t>(keep));
+    if (up) {
+        // Add one at the last kept digit, carrying to the left.
+        long long i = keep - 1;
+        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i)
+            kept[static_cast<size_t>(i)] = '0';
+        if (i >= 0)
+            ++kept[static_cast<size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
+        return 0;
+    std::string text = x < 0 ? "-" : "";
+    text += kept;
+    text += 'e' + std::to_string(d.exponent - keep + 1);
+    return parseDecimal(text);
+}
+
 double modDecimal(double a, double b)
 {
     if (b == 0)

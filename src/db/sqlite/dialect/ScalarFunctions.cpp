@@ -320,7 +320,7 @@ Sql scalarFunction(const QString& fn, const Expr& call, std::vector<Sql>& a)
         arity(a, 1, 2);
         if (a[0].type.isDate())
             unsupported(QStringLiteral("ROUND of a date"));
-        return numeric("round", a, a.size(), false);
+        return numeric("ora_round", a, a.size(), false);
     }
     if (fn == QLatin1String("ABS"))
         return numeric("abs", a, 1, true);
