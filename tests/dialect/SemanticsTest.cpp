@@ -188,6 +188,9 @@ const Case cases[] = {
     {"trunc_decimal_scale", "SELECT TRUNC(123.456, -1), TRUNC(0.07, 1), TRUNC(-5.5, -1), TRUNC(-123.456, 1), TRUNC(N, 1) FROM KRELO.T WHERE ID = 1", {},
      rows({"120|0|0|-123.4|12.5"})},
     {"trunc_bound_number", "SELECT TRUNC(?, 2) FROM DUAL", {1.15}, rows({"1.15"})},
+    // GREATEST and LEAST compare in the type of their first argument
+    {"greatest_in_first_type", "SELECT GREATEST('10', 9), LEAST('10', 9), GREATEST(9, '10'), GREATEST(S, 5), LEAST(N, '3') FROM KRELO.T WHERE ID = 3", {},
+     rows({"9|10|10|abc|0.5"})},
     {"round_decimal", "SELECT ROUND(1234.5678, -2), ROUND(2.675, 2), ROUND(1.005, 2), ROUND(-2.5), ROUND(9.995, 2), ROUND(0.05, 1) FROM DUAL", {},
      rows({"1200|2.68|1.01|-3|10|0.1"})},
     {"round_scale", "SELECT ROUND(5678, -4), ROUND(4999, -4), ROUND(-0.4), ROUND(N, -1), ROUND(NULL, 1), ROUND(?, 1) FROM KRELO.T WHERE ID = 1", {QStringLiteral("0.25")},
