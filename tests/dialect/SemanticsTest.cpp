@@ -140,6 +140,11 @@ const Case cases[] = {
      rows({"30018601"})},
     {"trunc_date", "SELECT TRUNC(D), TRUNC(D, 'MM'), TRUNC(D, 'YYYY') FROM KRELO.T WHERE ID = 1", {},
      rows({"13/12/2024|01/12/2024|01/01/2024"})},
+    // 13/12/2024 is a Friday; 1 January 2024 a Monday, 1 December a Sunday
+    {"trunc_date_weeks", "SELECT TRUNC(D, 'IW'), TRUNC(D, 'WW'), TRUNC(D, 'W'), TRUNC(D, 'CC'), TRUNC(D, 'Q') FROM KRELO.T WHERE ID = 1", {},
+     rows({"09/12/2024|09/12/2024|08/12/2024|01/01/2001|01/10/2024"})},
+    {"trunc_date_weeks_at_edges", "SELECT TRUNC(D, 'IW'), TRUNC(D, 'WW'), TRUNC(D, 'W') FROM KRELO.T WHERE ID = 4", {},
+     rows({"25/12/2023|31/12/2023|29/12/2023"})},
     {"to_char_date", "SELECT TO_CHAR(D, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(D, 'YY-MM-DD'), TO_CHAR(D, 'DD.MM.YYYY HH24:MI') FROM KRELO.T WHERE ID = 1",
      {}, rows({"13/12/2024 10:30:00|24-12-13|13.12.2024 10:30"})},
     {"to_date", "SELECT TO_DATE('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('5-3-24', 'DD-MM-YY') FROM DUAL", {},

@@ -277,6 +277,28 @@ void truncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             p.minute = p.second = 0;
         } else if (is({"MI"})) {
             p.second = 0;
+        } else if (is({"IW", "WW", "W"})) {
+            // Weeks: from Monday (ISO), from the weekday of 1 January, from
+            // the weekday of the month's first day.
+            const QDate day(p.year, p.month, p.day);
+            qint64 back = 0;
+            if (f == QLatin1String("IW"))
+                back = day.dayOfWeek() - 1;
+            else if (f == QLatin1String("WW"))
+                back = (day.dayOfYear() - 1) % 7;
+            else
+                back = (p.day - 1) % 7;
+            const QDate start = day.addDays(-back);
+            if (start.year() < 1)
+                yearOutOfRange();
+            p = DateParts{start.year(), start.month(), start.day(), 0, 0, 0};
+        } else if (is({"CC", "SCC"})) {
+            p.year = (p.year - 1) / 100 * 100 + 1;
+            p.month = p.day = 1;
+            p.hour = p.minute = p.second = 0;
+        } else if (is({"D", "DY", "DAY", "I", "IY", "IYY", "IYYY", "SYEAR"})) {
+            // Oracle's, but their start hangs on the territory or the ISO year.
+            unsupported(QStringLiteral("TRUNC of a date to '%1'").arg(f));
         } else {
             oraError(1899, QStringLiteral("bad precision specifier"));
         }
