@@ -193,6 +193,12 @@ const Case cases[] = {
     {"trunc_decimal_scale", "SELECT TRUNC(123.456, -1), TRUNC(0.07, 1), TRUNC(-5.5, -1), TRUNC(-123.456, 1), TRUNC(N, 1) FROM KRELO.T WHERE ID = 1", {},
      rows({"120|0|0|-123.4|12.5"})},
     {"trunc_bound_number", "SELECT TRUNC(?, 2) FROM DUAL", {1.15}, rows({"1.15"})},
+    // text positions count characters, also those beyond U+FFFF (two UTF-16 units)
+    {"substr_instr_characters",
+     "SELECT SUBSTR('a\U0001F600b', -2), SUBSTR('a\U0001F600b', -2, 1), SUBSTR('a\U0001F600b', 2, 1), SUBSTR(?, 0 - 1), "
+     "INSTR('a\U0001F600b\U0001F600', '\U0001F600', -1), INSTR('\U0001F600a', 'a', 1), INSTR('\U0001F600a\U0001F600a', 'a', 3), "
+     "INSTR('\U0001F600\U0001F600b', 'b', -1, 1) FROM DUAL",
+     {QString::fromUtf8("x\U0001F600")}, QString::fromUtf8("\U0001F600b|\U0001F600|\U0001F600|\U0001F600|4|2|4|3")},
     // GREATEST and LEAST compare in the type of their first argument
     {"greatest_in_first_type", "SELECT GREATEST('10', 9), LEAST('10', 9), GREATEST(9, '10'), GREATEST(S, 5), LEAST(N, '3') FROM KRELO.T WHERE ID = 3", {},
      rows({"9|10|10|abc|0.5"})},
