@@ -130,8 +130,21 @@ const Case cases[] = {
     {"nulls_last_lag", "SELECT L FROM (SELECT LAG(7) OVER (ORDER BY ID) L FROM KRELO.T) ORDER BY L", {}, rows({"7", "7", "7", "NULL"})},
     // dates: days as numbers, TRUNC, formats
     {"date_plus_days", "SELECT D + 1, D - 0.5, D - D FROM KRELO.T WHERE ID = 3", {}, rows({"02/11/2024|31/10/2024 12:00:00|0"})},
+    // a difference of dates is whole seconds, as Oracle keeps them
+    {"date_difference_in_seconds",
+     "SELECT (D - TO_DATE('13/12/2024 10:29:59', 'DD/MM/YYYY HH24:MI:SS')) * 86400, "
+     "(D - TO_DATE('13/12/2024 10:29', 'DD/MM/YYYY HH24:MI')) * 24 * 60, "
+     "D - TO_DATE('12/12/2024 22:30:00', 'DD/MM/YYYY HH24:MI:SS'), D - NULL FROM KRELO.T WHERE ID = 1",
+     {}, rows({"1|1|0.5|NULL"})},
+    {"date_difference_across_years", "SELECT (A.D - B.D) * 86400 FROM KRELO.T A, KRELO.T B WHERE A.ID = 1 AND B.ID = 4", {},
+     rows({"30018601"})},
     {"trunc_date", "SELECT TRUNC(D), TRUNC(D, 'MM'), TRUNC(D, 'YYYY') FROM KRELO.T WHERE ID = 1", {},
      rows({"13/12/2024|01/12/2024|01/01/2024"})},
+    // 13/12/2024 is a Friday; 1 January 2024 a Monday, 1 December a Sunday
+    {"trunc_date_weeks", "SELECT TRUNC(D, 'IW'), TRUNC(D, 'WW'), TRUNC(D, 'W'), TRUNC(D, 'CC'), TRUNC(D, 'Q') FROM KRELO.T WHERE ID = 1", {},
+     rows({"09/12/2024|09/12/2024|08/12/2024|01/01/2001|01/10/2024"})},
+    {"trunc_date_weeks_at_edges", "SELECT TRUNC(D, 'IW'), TRUNC(D, 'WW'), TRUNC(D, 'W') FROM KRELO.T WHERE ID = 4", {},
+     rows({"25/12/2023|31/12/2023|29/12/2023"})},
     {"to_char_date", "SELECT TO_CHAR(D, 'DD/MM/YYYY HH24:MI:SS'), TO_CHAR(D, 'YY-MM-DD'), TO_CHAR(D, 'DD.MM.YYYY HH24:MI') FROM KRELO.T WHERE ID = 1",
      {}, rows({"13/12/2024 10:30:00|24-12-13|13.12.2024 10:30"})},
     {"to_date", "SELECT TO_DATE('05/03/2024 08:09:10', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('5-3-24', 'DD-MM-YY') FROM DUAL", {},
@@ -174,6 +187,29 @@ const Case cases[] = {
      rows({"0", "0", "1", "2"})},
     {"user", "SELECT USER FROM DUAL", {}, rows({"KRELO_TESTE"})},
     {"numbers", "SELECT MOD(7, 3), ROUND(2.5), TRUNC(-2.7), TRUNC(2.567, 2), ABS(-3) FROM DUAL", {}, rows({"1|3|-2|2.56|3"})},
+    // NUMBER is decimal: TRUNC and MOD work on the digits written, not on their binary neighbours
+    {"trunc_decimal_places", "SELECT TRUNC(4.35, 2), TRUNC(0.29, 2), TRUNC(-0.29, 2), TRUNC(8.7, 1), TRUNC(2.999999999999999) FROM DUAL", {},
+     rows({"4.35|0.29|-0.29|8.7|2"})},
+    {"trunc_decimal_scale", "SELECT TRUNC(123.456, -1), TRUNC(0.07, 1), TRUNC(-5.5, -1), TRUNC(-123.456, 1), TRUNC(N, 1) FROM KRELO.T WHERE ID = 1", {},
+     rows({"120|0|0|-123.4|12.5"})},
+    {"trunc_bound_number", "SELECT TRUNC(?, 2) FROM DUAL", {1.15}, rows({"1.15"})},
+    // text positions count characters, also those beyond U+FFFF (two UTF-16 units)
+    {"substr_instr_characters",
+     "SELECT SUBSTR('a\U0001F600b', -2), SUBSTR('a\U0001F600b', -2, 1), SUBSTR('a\U0001F600b', 2, 1), SUBSTR(?, 0 - 1), "
+     "INSTR('a\U0001F600b\U0001F600', '\U0001F600', -1), INSTR('\U0001F600a', 'a', 1), INSTR('\U0001F600a\U0001F600a', 'a', 3), "
+     "INSTR('\U0001F600\U0001F600b', 'b', -1, 1) FROM DUAL",
+     {QString::fromUtf8("x\U0001F600")}, QString::fromUtf8("\U0001F600b|\U0001F600|\U0001F600|\U0001F600|4|2|4|3")},
+    // GREATEST and LEAST compare in the type of their first argument
+    {"greatest_in_first_type", "SELECT GREATEST('10', 9), LEAST('10', 9), GREATEST(9, '10'), GREATEST(S, 5), LEAST(N, '3') FROM KRELO.T WHERE ID = 3", {},
+     rows({"9|10|10|abc|0.5"})},
+    {"round_decimal", "SELECT ROUND(1234.5678, -2), ROUND(2.675, 2), ROUND(1.005, 2), ROUND(-2.5), ROUND(9.995, 2), ROUND(0.05, 1) FROM DUAL", {},
+     rows({"1200|2.68|1.01|-3|10|0.1"})},
+    {"round_scale", "SELECT ROUND(5678, -4), ROUND(4999, -4), ROUND(-0.4), ROUND(N, -1), ROUND(NULL, 1), ROUND(?, 1) FROM KRELO.T WHERE ID = 1", {QStringLiteral("0.25")},
+     rows({"10000|0|0|10|NULL|0.3"})},
+    {"mod_decimal", "SELECT MOD(0.7, 0.1), MOD(1, 0.1), MOD(0.3, 0.1), MOD(5.5, 2), MOD(-7.5, 2), MOD(7.5, -2), MOD(11, 0) FROM DUAL", {},
+     rows({"0|0|0|1.5|-1.5|1.5|11"})},
+    {"mod_integers", "SELECT MOD(-10, 3), MOD(10, -3), MOD(0, 5), MOD(123456789012, 1000) FROM DUAL", {},
+     rows({"-1|1|0|12"})},
     // grouping, set operators and limits pass through
     {"group_by", "SELECT S IS NULL, COUNT(*) FROM KRELO.T GROUP BY S IS NULL ORDER BY 2", {}, rows({"1|1", "0|3"})},
     {"minus", "SELECT ID FROM KRELO.T MINUS SELECT ID FROM KRELO.T WHERE ID > 1", {}, rows({"1"})},

@@ -40,6 +40,12 @@ Sql arithmetic(const QString& op, Sql a, Sql b)
         a = toNumber(a);
     if (!b.type.isDate())
         b = toNumber(b);
+    if (op == QLatin1String("-") && a.type.isDate() && b.type.isDate()) {
+        // A DATE holds whole seconds, so their difference does too; a Julian
+        // day near 2.46E6 carries about 4E-5 s of binary noise, which
+        // (D2 - D1) * 86400 would show as 0.999994575977325 for one second.
+        return makeSql(QStringLiteral("round((%1 - %2) * 86400) / 86400.0").arg(wrap(a, kAdd), wrap(b, kAdd + 1)), t, kMul);
+    }
     const int prec = op == QLatin1String("*") ? kMul : kAdd;
     return makeSql(wrap(a, prec) + u' ' + op + u' ' + wrap(b, prec + 1), t, prec);
 }

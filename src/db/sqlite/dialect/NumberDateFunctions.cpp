@@ -140,7 +140,7 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (!a || !b)
             sqlite3_result_null(ctx);
         else
-            resultNumber(ctx, *b == 0 ? *a : std::fmod(*a, *b));
+            resultNumber(ctx, modDecimal(*a, *b));
     });
 }
 
@@ -162,9 +162,28 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_int(ctx, 0);
             return;
         }
-        const double scale = std::pow(10.0, static_cast<double>(*places));
-        const double scaled = *x * scale;
-        resultNumber(ctx, std::isfinite(scaled) ? std::trunc(scaled) / scale : *x);
+        resultNumber(ctx, truncDecimal(*x, *places));
+    });
+}
+
+void round(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        const auto x = numberOf(argv[0]);
+        const auto places = argc > 1 ? integerOf(argv[1]) : std::optional<long long>(0);
+        if (!x || !places) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (*places > 130) {
+            resultNumber(ctx, *x);
+            return;
+        }
+        if (*places < -130) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+        resultNumber(ctx, roundDecimal(*x, *places));
     });
 }
 
@@ -258,6 +277,28 @@ void truncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             p.minute = p.second = 0;
         } else if (is({"MI"})) {
             p.second = 0;
+        } else if (is({"IW", "WW", "W"})) {
+            // Weeks: from Monday (ISO), from the weekday of 1 January, from
+            // the weekday of the month's first day.
+            const QDate day(p.year, p.month, p.day);
+            qint64 back = 0;
+            if (f == QLatin1String("IW"))
+                back = day.dayOfWeek() - 1;
+            else if (f == QLatin1String("WW"))
+                back = (day.dayOfYear() - 1) % 7;
+            else
+                back = (p.day - 1) % 7;
+            const QDate start = day.addDays(-back);
+            if (start.year() < 1)
+                yearOutOfRange();
+            p = DateParts{start.year(), start.month(), start.day(), 0, 0, 0};
+        } else if (is({"CC", "SCC"})) {
+            p.year = (p.year - 1) / 100 * 100 + 1;
+            p.month = p.day = 1;
+            p.hour = p.minute = p.second = 0;
+        } else if (is({"D", "DY", "DAY", "I", "IY", "IYY", "IYYY", "SYEAR"})) {
+            // Oracle's, but their start hangs on the territory or the ISO year.
+            unsupported(QStringLiteral("TRUNC of a date to '%1'").arg(f));
         } else {
             oraError(1899, QStringLiteral("bad precision specifier"));
         }

@@ -53,6 +53,7 @@ void registerOracleFunctions(sqlite3* db, SessionState* state)
         {"ora_to_date", 1, noThrow<fn::toDate>, true},      {"ora_to_date", 2, noThrow<fn::toDate>, true},
         {"ora_div", 2, noThrow<fn::div>, true},             {"ora_mod", 2, noThrow<fn::mod>, true},
         {"ora_trunc", 1, noThrow<fn::trunc>, true},         {"ora_trunc", 2, noThrow<fn::trunc>, true},
+        {"ora_round", 1, noThrow<fn::round>, true},         {"ora_round", 2, noThrow<fn::round>, true},
         {"ora_trunc_date", 1, noThrow<fn::truncDate>, true}, {"ora_trunc_date", 2, noThrow<fn::truncDate>, true},
         {"ora_add_months", 2, noThrow<fn::addMonths>, true}, {"ora_last_day", 1, noThrow<fn::lastDay>, true},
         {"ora_power", 2, noThrow<fn::power>, true},  {"ora_exp", 1, noThrow<fn::exp>, true},

@@ -1,8 +1,11 @@
 #include "db/sqlite/dialect/OracleNumber.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace est30::db::sqlite::dialect {
 
@@ -95,6 +98,129 @@ std::optional<double> parseNumber(const QString& text)
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+namespace {
+
+// |v| as its shortest round-trip digits and the power of ten of the first
+// digit: 4.35 -> "435", 0.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal decimalOf(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific);
+    *r.ptr = '\0';
+    Decimal d;
+    const char* p = buf;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits += *p;
+    if (p < r.ptr)
+        d.exponent = std::atoi(p + 1);
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// Digits after the decimal point.
+int placesOf(const Decimal& d)
+{
+    return std::max(0, static_cast<int>(d.digits.size()) - 1 - d.exponent);
+}
+
+double parseDecimal(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
+double truncDecimal(double x, long long places)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    const Decimal d = decimalOf(x);
+    const long long keep = d.exponent + 1 + places;
+    if (keep >= static_cast<long long>(d.digits.size()))
+        return x;
+    if (keep <= 0)
+        return 0;
+    std::string text = x < 0 ? "-" : "";
+    text += d.digits.substr(0, static_cast<size_t>(keep));
+    text += 'e' + std::to_string(d.exponent - keep + 1);
+    return parseDecimal(text);
+}
+
+double roundDecimal(double x, long long places)
+{
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    const Decimal d = decimalOf(x);
+    const long long n = static_cast<long long>(d.digits.size());
+    const long long keep = d.exponent + 1 + places;
+    if (keep >= n)
+        return x;
+    if (keep < 0)
+        return 0;
+    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    std::string kept = d.digits.substr(0, static_cast<size_t>(keep));
+    if (up) {
+        // Add one at the last kept digit, carrying to the left.
+        long long i = keep - 1;
+        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i)
+            kept[static_cast<size_t>(i)] = '0';
+        if (i >= 0)
+            ++kept[static_cast<size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
+        return 0;
+    std::string text = x < 0 ? "-" : "";
+    text += kept;
+    text += 'e' + std::to_string(d.exponent - keep + 1);
+    return parseDecimal(text);
+}
+
+double modDecimal(double a, double b)
+{
+    if (b == 0)
+        return a;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return std::fmod(a, b);
+    const Decimal da = decimalOf(a);
+    const Decimal db = decimalOf(b);
+    const int places = std::max(placesOf(da), placesOf(db));
+    // Both as whole numbers of 10^-places; beyond 18 digits binary it stays.
+    auto scaled = [&](const Decimal& d, double v, long long* out) {
+        const long long n = static_cast<long long>(d.digits.size());
+        const long long shift = d.exponent - (n - 1) + places;  // >= 0 by the choice of places
+        if (v == 0) {
+            *out = 0;
+            return true;
+        }
+        if (shift < 0 || n + shift > 18)
+            return false;
+        long long i = 0;
+        for (const char c : d.digits)
+            i = i * 10 + (c - '0');
+        for (long long k = 0; k < shift; ++k)
+            i *= 10;
+        *out = v < 0 ? -i : i;
+        return true;
+    };
+    long long ia = 0;
+    long long ib = 0;
+    if (!scaled(da, a, &ia) || !scaled(db, b, &ib))
+        return std::fmod(a, b);
+    const long long r = ia % ib;  // the sign of the dividend, as Oracle's MOD
+    if (r == 0)
+        return 0;
+    return parseDecimal(std::to_string(r) + "e-" + std::to_string(places));
 }
 
 }  // namespace est30::db::sqlite::dialect

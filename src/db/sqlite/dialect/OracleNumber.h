@@ -17,4 +17,14 @@ std::optional<double> parseNumber(const QString& text);
 // A double that holds a whole number small enough to be an exact integer.
 bool isWholeNumber(double v);
 
+// TRUNC(x, places) and MOD(a, b) on the decimal a double stands for (its
+// shortest round-trip text): Oracle's NUMBER is decimal, so TRUNC(4.35, 2)
+// is 4.35 and MOD(0.7, 0.1) is 0, where binary arithmetic gives 4.34 and
+// 0.0999999999999999.
+double truncDecimal(double x, long long places);
+// ROUND(x, places) the same way, halves away from zero: ROUND(1234.5678, -2)
+// is 1200, ROUND(2.675, 2) 2.68.
+double roundDecimal(double x, long long places);
+double modDecimal(double a, double b);
+
 }  // namespace est30::db::sqlite::dialect

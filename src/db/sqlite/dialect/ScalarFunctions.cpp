@@ -206,6 +206,11 @@ Sql greatest(const QString& fn, std::vector<Sql>& a)
         return a[0];
     SqlType t = a[0].type;
     for (size_t i = 1; i < a.size(); ++i) {
+        // A text first argument compares them all as texts: GREATEST('10', 9)
+        // is '9' (SQLite's max() would put any text above any number).
+        if (t.isText() && (a[i].type.isNumber() || a[i].type.isDate()))
+            a[i] = a[i].type.isDate() ? dateAsText(a[i])
+                                      : makeSql(QStringLiteral("ora_to_char(%1)").arg(a[i].text), SqlType::of(Base::Text, false, a[i].type.notNull));
         a[i] = convertLike(a[i], t);
         t.notNull = t.notNull && a[i].type.notNull;
     }
@@ -320,7 +325,7 @@ Sql scalarFunction(const QString& fn, const Expr& call, std::vector<Sql>& a)
         arity(a, 1, 2);
         if (a[0].type.isDate())
             unsupported(QStringLiteral("ROUND of a date"));
-        return numeric("round", a, a.size(), false);
+        return numeric("ora_round", a, a.size(), false);
     }
     if (fn == QLatin1String("ABS"))
         return numeric("abs", a, 1, true);

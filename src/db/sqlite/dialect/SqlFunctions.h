@@ -26,6 +26,7 @@ void toDate(sqlite3_context*, int, sqlite3_value**);
 void div(sqlite3_context*, int, sqlite3_value**);
 void mod(sqlite3_context*, int, sqlite3_value**);
 void trunc(sqlite3_context*, int, sqlite3_value**);
+void round(sqlite3_context*, int, sqlite3_value**);
 void power(sqlite3_context*, int, sqlite3_value**);
 void exp(sqlite3_context*, int, sqlite3_value**);
 void sqrt(sqlite3_context*, int, sqlite3_value**);

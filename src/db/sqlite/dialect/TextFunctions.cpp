@@ -4,8 +4,10 @@
 #include "db/sqlite/dialect/FunctionArgs.h"
 #include "db/sqlite/dialect/SqlFunctions.h"
 
+#include <QList>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -140,13 +142,17 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-        const long long size = s->size();
+        // Positions count characters, as Oracle's do: a character beyond
+        // U+FFFF is two UTF-16 units, and cut between them it became '?'.
+        const QList<uint> chars = s->toUcs4();
+        const long long size = chars.size();
         long long start = *p == 0 ? 0 : (*p > 0 ? *p - 1 : size + *p);
         if (start < 0 || start >= size) {
             sqlite3_result_null(ctx);
             return;
         }
-        resultText(ctx, argc > 2 ? s->mid(start, static_cast<qsizetype>(std::min(*len, size))) : s->mid(start));
+        const long long count = argc > 2 ? std::min(*len, size - start) : size - start;
+        resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + start, static_cast<qsizetype>(count)));
     });
 }
 
@@ -167,28 +173,45 @@ void instr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_int(ctx, 0);
             return;
         }
+        // Positions count characters (see substr); the search itself runs on
+        // the UTF-16 text, where a character beyond U+FFFF takes two units.
+        auto unitOf = [&](long long character) {
+            qsizetype unit = 0;
+            for (long long c = 0; c < character && unit < s->size(); ++c)
+                unit += s->at(unit).isHighSurrogate() && unit + 1 < s->size() ? 2 : 1;
+            return unit;
+        };
+        auto characterOf = [&](qsizetype unit) {
+            long long c = 0;
+            for (qsizetype u = 0; u < unit; ++c)
+                u += s->at(u).isHighSurrogate() && u + 1 < s->size() ? 2 : 1;
+            return c;
+        };
+        const long long size = characterOf(s->size());
         long long found = 0;
         long long seen = 0;
         if (*pos > 0) {
-            qsizetype from = static_cast<qsizetype>(*pos - 1);
-            while (from <= s->size()) {
-                const qsizetype at = s->indexOf(*sub, from);
-                if (at < 0)
-                    break;
-                if (++seen == *occ) {
-                    found = at + 1;
-                    break;
+            if (*pos - 1 < size) {
+                qsizetype from = unitOf(*pos - 1);
+                while (from <= s->size()) {
+                    const qsizetype at = s->indexOf(*sub, from);
+                    if (at < 0)
+                        break;
+                    if (++seen == *occ) {
+                        found = characterOf(at) + 1;
+                        break;
+                    }
+                    from = at + 1;
                 }
-                from = at + 1;
             }
-        } else {
-            qsizetype from = s->size() + static_cast<qsizetype>(*pos);
+        } else if (size + *pos >= 0) {
+            qsizetype from = unitOf(size + *pos);
             while (from >= 0) {
                 const qsizetype at = s->lastIndexOf(*sub, from);
                 if (at < 0)
                     break;
                 if (++seen == *occ) {
-                    found = at + 1;
+                    found = characterOf(at) + 1;
                     break;
                 }
                 from = at - 1;
