@@ -301,6 +301,42 @@ TEST_F(ReportWindowForm, DatesAreTypedIntoTheEmptyBoxes)
     }
 }
 
+// The mask takes any script's digits; typed or pasted, they go in as the
+// digits 0 to 9 the date is read in. Kept as they came, a date in Arabic
+// digits was told to be no date.
+TEST_F(ReportWindowForm, ADateInAnotherScriptsDigitsGoesInAsTheSameDate)
+{
+    const char16_t* arabic = u"\u0661\u0662\u0660\u0664\u0662\u0660\u0662\u0660";  // 12042020
+    const char16_t* devanagari = u"\u0967\u0968\u0966\u096a\u0968\u0966\u0968\u0966";
+    QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);
+    DateBox* box = window->edtDataAbateIni;
+    for (const char16_t* digits : {arabic, devanagari}) {
+        const QString typed = QString::fromUtf16(digits);
+        box->clear();
+        box->setFocus();
+        box->setCursorPosition(0);
+        for (const QChar c : typed) {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        EXPECT_EQ(box->text(), QStringLiteral("12/04/2020")) << typed.toStdString();
+        EXPECT_EQ(box->value(), std::optional<QDate>(QDate(2020, 4, 12))) << typed.toStdString();
+        box->clear();
+        box->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("12/04/2020")) << "pasted " << typed.toStdString();
+        EXPECT_FALSE(box->holdsInvalidDate());
+    }
+    // Typing on after them is as usual.
+    box->clear();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "3112");
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(QChar(u'\u0662')), Qt::NoModifier);
+    QTest::keyClicks(box, "024");
+    EXPECT_EQ(box->value(), std::optional<QDate>(QDate(2024, 12, 31)));
+}
+
 TEST_F(ReportWindowForm, AClickIntoADateBoxPastWhatItHoldsTypesOnFromThere)
 {
     struct Case {
