@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 
 namespace est30::report {
@@ -72,23 +70,6 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
-}
-
-void TextBox::dropEvent(QDropEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    if (!data || !data->hasText() || firstLine(data->text()) == data->text()) {
-        QLineEdit::dropEvent(event);
-        return;
-    }
-    QMimeData line;
-    line.setText(firstLine(data->text()));
-    QDropEvent dropped(event->position(), event->possibleActions(), &line, event->buttons(), event->modifiers(),
-                       event->type());
-    dropped.setDropAction(event->dropAction());
-    QLineEdit::dropEvent(&dropped);
-    event->setDropAction(dropped.dropAction());
-    event->setAccepted(dropped.isAccepted());
 }
 
 }  // namespace est30::report
