@@ -191,16 +191,39 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (ch.isNull() && !event->text().isEmpty() && !event->text().at(0).isNull() &&
+        event->text().at(0).category() != QChar::Other_Control) {
+        // Text that is not one printable character (a character outside the
+        // basic plane, a format or private-use character, a composed
+        // sequence): Qt's edit would insert it as it stands. It goes through
+        // the key filter like any typed character, one at a time.
+        const QString typed = event->text();
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            if (typed.at(i).isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate()) {
+                ++i;
+                systemBeep();  // no digit lies outside the basic plane
+                continue;
+            }
+            typeCharacter(typed.at(i));
+        }
+        event->accept();
+        return;
+    }
     if (ch.isNull() || ch == u'\t') {
         QLineEdit::keyPressEvent(event);  // caret keys, Delete, shortcuts without a character
         return;
     }
+    typeCharacter(ch);
+    event->accept();
+}
+
+void TNumEdit::typeCharacter(QChar ch)
+{
     emit OnKeyPress(ch);
     if (isReadOnly()) {
         // A read-only box only copies; its text never changes here.
         if (ch.unicode() == KeyCode::CtrlC)
             copy();
-        event->accept();
         return;
     }
     KeyStep step;
@@ -219,7 +242,6 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
         setCursorPosition(step.caret);
     }
     applyCharacter(step.key);
-    event->accept();
 }
 
 void TNumEdit::applyCharacter(QChar key)

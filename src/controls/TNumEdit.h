@@ -69,6 +69,8 @@ protected:
 
 private:
     void rewriteText(long double value);
+    // One typed character through OnKeyPress and the key steps.
+    void typeCharacter(QChar ch);
     void applyCharacter(QChar key);
     void pasteFrom(QClipboard::Mode mode);
     void insertIfFits(const QString& inserted);

@@ -5,6 +5,8 @@
 #include "lookup/CellText.h"
 #include "lookup/WaitCursor.h"
 
+#include <stdexcept>
+
 namespace est30::lookup {
 
 QueryTableModel::QueryTableModel(db::Query& query, QObject* parent)
@@ -70,6 +72,11 @@ const RowCache::Row* QueryTableModel::rowAt(int row) const
         return nullptr;
     try {
         return &cache_.row(row);
+    } catch (const std::out_of_range&) {
+        // Not there any more: the rows were deleted on the server since
+        // the grid counted them. Empty cells until the grid lets them go.
+        dropVanishedRowsLater();
+        return nullptr;
     } catch (...) {
         // Called while painting: the failure is reported once the paint is
         // over, and once only (the grid keeps what it has until a reload).
@@ -120,7 +127,33 @@ db::Value QueryTableModel::readValue(int row, int resultColumn)
 {
     if (row < 0 || row >= rows_)
         return {};
-    return valueIn(&cache_.row(row), row, resultColumn);
+    const RowCache::Row* r = nullptr;
+    try {
+        r = &cache_.row(row);
+    } catch (const std::out_of_range&) {
+        dropVanishedRowsLater();  // a row deleted on the server: nothing to read
+        return {};
+    }
+    return valueIn(r, row, resultColumn);
+}
+
+void QueryTableModel::dropVanishedRows()
+{
+    if (resetting_ || !cache_.complete() || rows_ <= cache_.known())
+        return;
+    beginRemoveRows({}, cache_.known(), rows_ - 1);
+    rows_ = cache_.known();
+    if (ticks_.size() > static_cast<size_t>(rows_))
+        ticks_.resize(static_cast<size_t>(rows_));
+    endRemoveRows();
+}
+
+void QueryTableModel::dropVanishedRowsLater() const
+{
+    // Met while the grid paints or walks its rows: the count changes once
+    // that is over.
+    QMetaObject::invokeMethod(const_cast<QueryTableModel*>(this), &QueryTableModel::dropVanishedRows,
+                              Qt::QueuedConnection);
 }
 
 QString QueryTableModel::readText(int row, int resultColumn)

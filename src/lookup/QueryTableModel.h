@@ -89,6 +89,9 @@ public:
 
 private:
     void growTo(int rows);
+    // The result, read again, ended before rows the grid shows: they go.
+    void dropVanishedRows();
+    void dropVanishedRowsLater() const;
     // A row of the result, or null when it cannot be read (the failure is
     // reported once, not once per paint).
     const RowCache::Row* rowAt(int row) const;

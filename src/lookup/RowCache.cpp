@@ -92,6 +92,17 @@ const std::vector<RowCache::Row>& RowCache::load(int block)
     if (query_.Eof()) {
         complete_ = true;
         known_ = start + static_cast<int>(rows.size());
+        // A statement run again that ends sooner than before: rows past its
+        // end vanished on the server meanwhile, and blocks held for them
+        // would hand out rows that are no more.
+        for (auto it = blocks_.begin(); it != blocks_.end();) {
+            if (it->first * blockRows_ >= known_) {
+                lastUse_.remove(it->first);
+                it = blocks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     if (rows.empty())
         return none;

@@ -214,6 +214,39 @@ TEST_F(NumEditWindow, ARefusedKeyAddsNothingAndAHandlerMayChangeTheCharacter)
     EXPECT_EQ(beeps, 1);
 }
 
+// What a key brings that is not one printable character (a character
+// outside the basic plane, a format or private-use character, a composed
+// sequence) meets the key filter as typed characters do; Qt's edit inserted
+// it as it stood, so a code box held text no key could have typed.
+TEST_F(NumEditWindow, KeyTextThatIsNoSinglePrintableCharacterGoesThroughTheFilter)
+{
+    struct Case {
+        const char16_t* text;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {u"\U0001F600", "12", 1},  // outside the basic plane
+        {u"\U0001D7CF", "12", 1},  // a mathematical digit one
+        {u"\u200e", "12", 1},      // a format character (left-to-right mark)
+        {u"\ue000", "12", 1},      // private use
+        {u"34", "1234", 0},        // a composed sequence of digits
+        {u"3a", "123", 1},
+    };
+    first->SetDecimals(0);
+    first->setFocus(Qt::TabFocusReason);
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        first->setText("12");
+        first->setCursorPosition(2);
+        beeps = 0;
+        QTest::sendKeyEvent(QTest::Press, first, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, first, Qt::Key_unknown, text, Qt::NoModifier);
+        EXPECT_EQ(first->text(), QString::fromUtf8(c.after)) << text.toStdString();
+        EXPECT_EQ(beeps, c.beeps) << text.toStdString();
+    }
+}
+
 // A paste goes through the same rule as the keys, whichever way it comes:
 // what the box shows is always a number a user could have typed.
 TEST_F(NumEditWindow, APasteTakesANumberWithoutTheSpacesAroundItAndRefusesAnythingElse)

@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "forms/DbGrid.h"
+#include "forms/ExceptionHook.h"
 #include "forms/Screenshot.h"
 #include "forms/ScriptedMessages.h"
 #include "lookup/QueryTableModel.h"
@@ -438,6 +439,49 @@ TEST_F(ManyRooms, AClosedLookupKeepsNoLockOnTheDatabase)
                 c.open);
             EXPECT_EQ(writeFromAnotherSession(db.path()), QString()) << c.name << (close == Qt::Key_Escape ? " cancelled" : " confirmed");
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Another station deletes rows while the look-up is open. The grid counted
+// 5,000; paging back to rows it had let go runs the statement again, which
+// now ends at 2,000. The rows past that end are gone: the grid lets them
+// go too, with no failure, and never hands out a row that is no more. They
+// went to the exception window as "row past the end of the result", and
+// Enter on the last row returned a deleted cold room's code.
+TEST_F(ManyRooms, RowsDeletedOnTheServerMeanwhileLeaveTheGrid)
+{
+    fill(5000);
+    TF_PesquisaGlobal5 dlg;
+    QStringList hooked;
+    const forms::ExceptionHook previous =
+        forms::setExceptionHook([&](std::exception_ptr e) { hooked << forms::exceptionText(e); });
+    int rowsAfter = -1;
+    int lastRow = -1;
+    const db::Value v = whileOpen(
+        dlg,
+        [&] {
+            forms::DbGrid* grid = dlg.grid();
+            key(grid, Qt::Key_End, Qt::ControlModifier);
+            ASSERT_EQ(grid->currentIndex().row(), 4999);
+            fillRaw(db.path(), "DELETE FROM KRELO_MAT__CAMARA WHERE ID_CAMARA > 2000");
+            key(grid, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 150 && grid->currentIndex().row() < 2500; ++i)
+                key(grid, Qt::Key_PageDown);
+            QCoreApplication::processEvents();
+            key(grid, Qt::Key_End, Qt::ControlModifier);
+            rowsAfter = dlg.model().rowCount();
+            lastRow = grid->currentIndex().row();
+            key(grid, Qt::Key_Return);
+        },
+        [&] { return dlg.Open(kPlainInner, 1, 2, 3, pgSingle, {}); });
+    forms::setExceptionHook(previous);
+    EXPECT_TRUE(hooked.isEmpty()) << hooked.join('\n').toStdString();
+    EXPECT_EQ(rowsAfter, 2000);
+    EXPECT_EQ(lastRow, 1999);
+    EXPECT_EQ(v.asInt64(), 3000);  // the last cold room that is left
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 using namespace est30;
 using namespace est30::report_window_test;
@@ -298,6 +301,42 @@ TEST_F(ReportWindowForm, DatesAreTypedIntoTheEmptyBoxes)
     }
 }
 
+// The mask takes any script's digits; typed or pasted, they go in as the
+// digits 0 to 9 the date is read in. Kept as they came, a date in Arabic
+// digits was told to be no date.
+TEST_F(ReportWindowForm, ADateInAnotherScriptsDigitsGoesInAsTheSameDate)
+{
+    const char16_t* arabic = u"\u0661\u0662\u0660\u0664\u0662\u0660\u0662\u0660";  // 12042020
+    const char16_t* devanagari = u"\u0967\u0968\u0966\u096a\u0968\u0966\u0968\u0966";
+    QTest::mouseClick(window->lblDataAbate, Qt::LeftButton);
+    DateBox* box = window->edtDataAbateIni;
+    for (const char16_t* digits : {arabic, devanagari}) {
+        const QString typed = QString::fromUtf16(digits);
+        box->clear();
+        box->setFocus();
+        box->setCursorPosition(0);
+        for (const QChar c : typed) {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        EXPECT_EQ(box->text(), QStringLiteral("12/04/2020")) << typed.toStdString();
+        EXPECT_EQ(box->value(), std::optional<QDate>(QDate(2020, 4, 12))) << typed.toStdString();
+        box->clear();
+        box->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("12/04/2020")) << "pasted " << typed.toStdString();
+        EXPECT_FALSE(box->holdsInvalidDate());
+    }
+    // Typing on after them is as usual.
+    box->clear();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "3112");
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(QChar(u'\u0662')), Qt::NoModifier);
+    QTest::keyClicks(box, "024");
+    EXPECT_EQ(box->value(), std::optional<QDate>(QDate(2024, 12, 31)));
+}
+
 TEST_F(ReportWindowForm, AClickIntoADateBoxPastWhatItHoldsTypesOnFromThere)
 {
     struct Case {
@@ -326,6 +365,69 @@ TEST_F(ReportWindowForm, AClickIntoADateBoxPastWhatItHoldsTypesOnFromThere)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(std::min(x + 2, box->width() - 3), box->height() / 2));
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->displayText(), QString::fromLatin1(c.after)) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A free-text criterion compares with what the user typed, and no key types a
+// line break: a paste takes the clipboard's first line, whichever way it
+// comes. A traceability code copied from a spreadsheet cell ends in "\n",
+// and with it the report found no lot.
+TEST_F(ReportWindowForm, APasteIntoAFreeTextBoxTakesTheClipboardsFirstLine)
+{
+    struct Case {
+        const char* clipboard;
+        const char* before;  // the box's text, wholly selected
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ABC123\n", "", "ABC123"},
+        {"ABC123\r\n", "", "ABC123"},
+        {"A\tB\r\nC\nD", "x", "A\tB"},  // a row of two cells: its first line, the tab as it stands
+        {" 4321 ", "", " 4321 "},        // blanks are typed text too
+        {"\nABC", "old", ""},            // an empty first line replaces the selection
+        {"SIF 123\u2028x", "", "SIF 123"},
+    };
+    enum Route { CtrlV, ShiftInsert, Menu };
+    for (const char* name : {"edtRastreabilidade", "edtSIF"}) {
+        auto* box = child<QLineEdit>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr);
+        focus(box);
+        for (Route route : {CtrlV, ShiftInsert, Menu}) {
+            for (const Case& c : cases) {
+                box->setText(QString::fromUtf8(c.before));
+                box->selectAll();
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+                if (route == CtrlV) {
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                } else if (route == ShiftInsert) {
+                    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+                } else {
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+                    QApplication::sendEvent(box, &event);
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    ASSERT_NE(menu, nullptr);
+                    QAction* paste = nullptr;
+                    for (QAction* a : menu->actions())
+                        if (a->text().startsWith("&Paste"))
+                            paste = a;
+                    ASSERT_NE(paste, nullptr);
+                    paste->trigger();
+                    menu->close();
+                }
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.after)) << name << " " << route << " '" << c.clipboard << "'";
+            }
+        }
+        // Typing around a paste goes on as usual.
+        box->clear();
+        QTest::keyClicks(box, "AB");
+        QGuiApplication::clipboard()->setText(QStringLiteral("CD\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box, "E");
+        EXPECT_EQ(box->text(), QStringLiteral("ABCDE")) << name;
     }
 }
 

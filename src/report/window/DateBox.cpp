@@ -1,6 +1,7 @@
 #include "report/window/DateBox.h"
 
 #include <QMouseEvent>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -8,12 +9,30 @@ namespace est30::report {
 
 namespace {
 const QString kFormat = QStringLiteral("dd/MM/yyyy");
-}
+
+// The mask takes the digits of every script, and the date is read in ASCII
+// digits only: a date typed in another script's digits (an Arabic keyboard's
+// ١٢) goes in as the same digits 0 to 9, rather than being told as no date.
+class AsciiDigits : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar& c : input) {
+            const int digit = c.digitValue();
+            if (digit >= 0 && (c < u'0' || c > u'9') && c.isDigit())
+                c = QChar(u'0' + digit);
+        }
+        return Acceptable;
+    }
+};
+}  // namespace
 
 DateBox::DateBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
+    setValidator(new AsciiDigits(this));
     clear();
 }
 

@@ -6,6 +6,7 @@
 #include "forms/Guarded.h"
 #include "report/window/DateBox.h"
 #include "report/window/DescriptionLabel.h"
+#include "report/window/TextBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -154,10 +155,10 @@ void TF_RProducaoBloqueada::buildControls()
     }
 
     lblRastreabilidade = caption(area, "lblRastreabilidade", QStringLiteral("Rastreabilidade"), 12);
-    edtRastreabilidade = named<QLineEdit>(area, "edtRastreabilidade");
+    edtRastreabilidade = named<TextBox>(area, "edtRastreabilidade");
     edtRastreabilidade->setGeometry(kInputLeft, rowY(12), 200, 21);
     lblSIF = caption(area, "lblSIF", QStringLiteral("SIF"), 13);
-    edtSIF = named<QLineEdit>(area, "edtSIF");
+    edtSIF = named<TextBox>(area, "edtSIF");
     edtSIF->setGeometry(kInputLeft, rowY(13), kCodeWidth, 21);
 
     rgTipoRelatorio = named<QGroupBox>(area, "rgTipoRelatorio");
