@@ -96,17 +96,23 @@ uint16_t FontFace::glyph(char32_t cp) const {
 }
 
 GlyphList FontFace::glyphs(const QString& text) const {
-    GlyphList out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.push_back(glyph(QChar::surrogateToUcs4(c, text.at(i + 1))));
+    // At most one glyph per UTF-16 unit: written in place, cut at the end.
+    const qsizetype n = text.size();
+    GlyphList out(n);
+    const QChar* s = text.constData();
+    const uint16_t* bmp = bmp_.data();
+    uint16_t* g = out.data();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            g[k++] = glyph(QChar::surrogateToUcs4(c, s[i + 1]));
             ++i;
         } else {
-            out.push_back(bmp_[c.unicode()]);
+            g[k++] = bmp[c.unicode()];
         }
     }
+    out.resize(k);
     return out;
 }
 
