@@ -33,7 +33,20 @@ void appendHundredths(std::string& out, long long h) {
     }
 }
 
-long long hundredths(double pt) { return std::llround(pt * 100.0); }
+// std::llround without the library call: halves away from zero. (The part
+// after the point, x - trunc(x), is exact.)
+long long hundredths(double pt) {
+    const double x = pt * 100.0;
+    if (!(std::abs(x) < 0x1p62))
+        return std::llround(x);
+    auto r = static_cast<long long>(x);
+    const double f = x - static_cast<double>(r);
+    if (f >= 0.5)
+        ++r;
+    else if (f <= -0.5)
+        --r;
+    return r;
+}
 
 // appendHundredths into a buffer of at least 24 bytes; returns the end.
 char* putHundredths(char* p, long long h) {
