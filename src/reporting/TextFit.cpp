@@ -101,15 +101,20 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth) {
     const double right = item.left + item.width;
     for (const auto& ptr : band.items()) {
         ReportItem& n = *ptr;
-        if (&n == &item || !n.visible)
+        if (&n == &item || !n.visible || n.top >= bottom - kEps)
+            continue;
+        // What it would change is known before its height, which takes its font.
+        const bool bounds = n.left > item.left + kEps && n.left - space < s.right;
+        const bool follows = n.left + n.width < right - kEps && n.left + n.width + space > s.left;
+        if (!bounds && !follows)
             continue;
         const double h = columnHeight(n);
-        if (h < 0 || n.top >= bottom - kEps || n.top + h <= top + kEps)
+        if (h < 0 || n.top + h <= top + kEps)
             continue;
-        if (n.left > item.left + kEps)
-            s.right = std::min(s.right, n.left - space);
-        if (n.left + n.width < right - kEps)
-            s.left = std::max(s.left, n.left + n.width + space);
+        if (bounds)
+            s.right = n.left - space;
+        if (follows)
+            s.left = n.left + n.width + space;
     }
     if (item.maxRight > right)
         s.right = std::min(s.right, item.maxRight - space);
