@@ -116,9 +116,33 @@ GlyphList FontFace::glyphs(const QString& text) const {
     return out;
 }
 
+namespace {
+
+// Printable Latin-1, which nearly every text of a report is made of.
+bool plain(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD && c <= 0xFF); }
+
+}  // namespace
+
+QString FontFace::printable(const QString& text, int& width1000) const {
+    // One pass for the usual text: checked and measured together.
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    int w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (!plain(c)) {
+            QString out = printable(text);
+            width1000 = textWidth1000(out);
+            return out;
+        }
+        w += latin1Widths_[c];
+    }
+    width1000 = w;
+    return text;
+}
+
 QString FontFace::printable(const QString& text, bool keepLineBreaks) const {
     // Nearly every text of a report is printable Latin-1: returned as it is.
-    auto plain = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD && c <= 0xFF); };
     qsizetype i = 0;
     while (i < text.size() && plain(text.at(i).unicode()))
         ++i;

@@ -151,7 +151,8 @@ Span roomFor(ReportItem& item, const Band& band, double bandWidth) {
 TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Band& band, double bandWidth,
                    bool condense) {
     const FontFace& face = FontLibrary::instance().face(faceIndex);
-    const QString text = face.printable(raw);
+    int width1000 = 0;
+    const QString text = face.printable(raw, width1000);
     const double sizePt = item.font.sizePt;
     TextRun run;
     run.font = faceIndex;
@@ -161,7 +162,7 @@ TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Ba
     run.baseline = item.top + face.ascentMm(sizePt);
 
     const double mmPer1000 = ptToMm(sizePt / 1000.0);
-    const double width = face.textWidth1000(text) * mmPer1000;
+    const double width = width1000 * mmPer1000;
     const double boxRight = item.left + item.width;
     auto place = [&](double w) {
         switch (item.align) {
