@@ -163,8 +163,11 @@ bool isFixedItem(const ReportItem& item) {
 }
 
 int itemFace(ReportItem& it) {
-    if (it.faceIndex < 0 || it.faceKey.bold != it.font.bold || it.faceKey.italic != it.font.italic ||
-        it.faceKey.family != it.font.family) {
+    // The family is nearly always the very text it was resolved for.
+    const bool sameFamily = (it.faceKey.family.constData() == it.font.family.constData() &&
+                             it.faceKey.family.size() == it.font.family.size()) ||
+                            it.faceKey.family == it.font.family;
+    if (it.faceIndex < 0 || it.faceKey.bold != it.font.bold || it.faceKey.italic != it.font.italic || !sameFamily) {
         it.faceIndex = FontLibrary::instance().faceIndex(it.font);
         it.faceKey = it.font;
     }

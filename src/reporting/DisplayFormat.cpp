@@ -104,15 +104,54 @@ QString digitsSlow(double absValue, const NumberSection& n, const QString& group
     return dec.isEmpty() ? intPart : intPart + decimalPoint + dec;
 }
 
+} // namespace
+
+bool fixedDigits(double v, int decimals, char* buf, char*& end) {
+    // What std::to_chars(fixed, decimals) writes, from a whole number of
+    // units of the last decimal: a weight or a total of an ordinary size,
+    // with few decimals, rounds the same way unless its scaled value lies
+    // near a half, where the product's rounding could decide; those, and
+    // the rest, are left to to_chars.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (!(v >= 0) || std::signbit(v) || decimals < 0 || decimals > 9)
+        return false;
+    const double scaled = v * kPowers[decimals];
+    if (!(scaled < 0x1p43))
+        return false;
+    const double whole = std::floor(scaled), fraction = scaled - whole;
+    if (std::abs(fraction - 0.5) < 0.01)
+        return false;
+    auto units = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+    const auto unit = static_cast<unsigned long long>(kPowers[decimals]);
+    char* p = std::to_chars(buf, buf + 24, units / unit).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        units %= unit;
+        for (int i = decimals - 1; i >= 0; --i) {
+            p[i] = char('0' + units % 10);
+            units /= 10;
+        }
+        p += decimals;
+    }
+    end = p;
+    return true;
+}
+
+namespace {
+
 // Every total and weight of a report passes here: digits go through a stack
 // buffer, and the slow path is kept for what does not fit it.
 QString digits(double absValue, const NumberSection& n, const QString& groupSep, const QString& decimalPoint) {
     char buf[80];
     if (!std::isfinite(absValue) || n.maxDec > 30 || n.minInt > 30)
         return digitsSlow(absValue, n, groupSep, decimalPoint);
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, absValue, std::chars_format::fixed, n.maxDec);
-    if (ec != std::errc())
-        return digitsSlow(absValue, n, groupSep, decimalPoint);
+    char* end = nullptr;
+    if (!fixedDigits(absValue, n.maxDec, buf, end)) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, absValue, std::chars_format::fixed, n.maxDec);
+        if (r.ec != std::errc())
+            return digitsSlow(absValue, n, groupSep, decimalPoint);
+        end = r.ptr;
+    }
     const std::string_view fixed(buf, size_t(end - buf));
     const size_t dot = fixed.find('.');
     std::string_view intPart = fixed.substr(0, dot);

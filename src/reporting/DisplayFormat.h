@@ -13,6 +13,10 @@ namespace est30::reporting {
 QString formatNumber(double v, const QString& pattern, const QLocale& locale);
 QString formatDate(double julianDay, const QString& pattern);
 bool isDatePattern(const QString& pattern);
+// v >= 0 with 0-9 decimals as std::to_chars(fixed, decimals) writes it, into
+// buf (24 bytes at least); false, nothing written, where only to_chars
+// itself can say.
+bool fixedDigits(double v, int decimals, char* buf, char*& end);
 
 // A field's text: the display format when there is one, else the value as
 // stored (dates dd/mm/yyyy with the time unless it is midnight).

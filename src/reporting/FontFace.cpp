@@ -96,23 +96,53 @@ uint16_t FontFace::glyph(char32_t cp) const {
 }
 
 GlyphList FontFace::glyphs(const QString& text) const {
-    GlyphList out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.push_back(glyph(QChar::surrogateToUcs4(c, text.at(i + 1))));
+    // At most one glyph per UTF-16 unit: written in place, cut at the end.
+    const qsizetype n = text.size();
+    GlyphList out(n);
+    const QChar* s = text.constData();
+    const uint16_t* bmp = bmp_.data();
+    uint16_t* g = out.data();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            g[k++] = glyph(QChar::surrogateToUcs4(c, s[i + 1]));
             ++i;
         } else {
-            out.push_back(bmp_[c.unicode()]);
+            g[k++] = bmp[c.unicode()];
         }
     }
+    out.resize(k);
     return out;
+}
+
+namespace {
+
+// Printable Latin-1, which nearly every text of a report is made of.
+bool plain(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD && c <= 0xFF); }
+
+}  // namespace
+
+QString FontFace::printable(const QString& text, int& width1000) const {
+    // One pass for the usual text: checked and measured together.
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    int w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (!plain(c)) {
+            QString out = printable(text);
+            width1000 = textWidth1000(out);
+            return out;
+        }
+        w += latin1Widths_[c];
+    }
+    width1000 = w;
+    return text;
 }
 
 QString FontFace::printable(const QString& text, bool keepLineBreaks) const {
     // Nearly every text of a report is printable Latin-1: returned as it is.
-    auto plain = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD && c <= 0xFF); };
     qsizetype i = 0;
     while (i < text.size() && plain(text.at(i).unicode()))
         ++i;

@@ -38,6 +38,8 @@ public:
     // a white square: the reader sees that something is there, and the
     // PDF's text reads what the page shows.
     QString printable(const QString& text, bool keepLineBreaks = false) const;
+    // printable(text), and its width in thousandths of an em.
+    QString printable(const QString& text, int& width1000) const;
     int width1000(uint16_t gid) const { return gid < widths_.size() ? widths_[gid] : 0; }
     int textWidth1000(const GlyphList& glyphs) const;
     double textWidthMm(const GlyphList& glyphs, double sizePt) const;

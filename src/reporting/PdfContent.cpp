@@ -3,6 +3,7 @@
 #include "FontLibrary.h"
 #include "Units.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -32,7 +33,20 @@ void appendHundredths(std::string& out, long long h) {
     }
 }
 
-long long hundredths(double pt) { return std::llround(pt * 100.0); }
+// std::llround without the library call: halves away from zero. (The part
+// after the point, x - trunc(x), is exact.)
+long long hundredths(double pt) {
+    const double x = pt * 100.0;
+    if (!(std::abs(x) < 0x1p62))
+        return std::llround(x);
+    auto r = static_cast<long long>(x);
+    const double f = x - static_cast<double>(r);
+    if (f >= 0.5)
+        ++r;
+    else if (f <= -0.5)
+        --r;
+    return r;
+}
 
 // appendHundredths into a buffer of at least 24 bytes; returns the end.
 char* putHundredths(char* p, long long h) {
@@ -66,24 +80,45 @@ void appendColor(std::string& out, QRgb c, const char* op) {
 
 void appendNumber(std::string& out, double v) { appendHundredths(out, hundredths(v)); }
 
+void PdfTextCache::store(const TextRun& run, int fontObject, const char* glyphs, size_t size) {
+    Entry& e = slots_[slotOf(run)].entry;
+    e.text = run.text;
+    e.font = run.font;
+    e.fontObject = fontObject;
+    e.glyphs.assign(glyphs, size);
+}
+
 void appendGlyphString(std::string& out, const GlyphList& glyphs) {
+    // Bytes that a string cannot hold as they are: a bare CR would be read
+    // back as a line feed; ( ) \ would end or escape the string.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        plain.fill(true);
+        plain['('] = plain[')'] = plain['\\'] = plain['\r'] = false;
+        return plain;
+    }();
     // Worst case every byte escaped: 4 bytes per glyph.
     const size_t start = out.size();
     out.resize(start + 2 + size_t(glyphs.size()) * 4);
     char* p = out.data() + start;
     *p++ = '(';
+    auto put = [&p](unsigned char b) {
+        if (kPlain[b]) {
+            *p++ = char(b);
+        } else {
+            *p++ = '\\';
+            *p++ = b == '\r' ? 'r' : char(b);
+        }
+    };
     for (uint16_t g : glyphs) {
-        for (unsigned char b : {static_cast<unsigned char>(g >> 8), static_cast<unsigned char>(g & 0xff)}) {
-            // A bare CR would be read back as a line feed; ( ) \ would end or escape the string.
-            if (b == '(' || b == ')' || b == '\\') {
-                *p++ = '\\';
-                *p++ = char(b);
-            } else if (b == '\r') {
-                *p++ = '\\';
-                *p++ = 'r';
-            } else {
-                *p++ = char(b);
-            }
+        const auto hi = static_cast<unsigned char>(g >> 8), lo = static_cast<unsigned char>(g & 0xff);
+        if (kPlain[hi] && kPlain[lo]) {
+            p[0] = char(hi);
+            p[1] = char(lo);
+            p += 2;
+        } else {
+            put(hi);
+            put(lo);
         }
     }
     *p++ = ')';
@@ -174,8 +209,16 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
         const TextRun& t = g.texts[i];
         if (t.text.isEmpty())
             continue;
-        const GlyphList glyphs = lib.face(t.font).glyphs(t.text);
-        const int obj = hooks.font(t, glyphs);
+        bool keep = false;
+        const PdfTextCache::Entry* known = hooks.texts ? hooks.texts->find(t, keep) : nullptr;
+        GlyphList glyphs;
+        int obj = 0;
+        if (known) {
+            obj = known->fontObject;
+        } else {
+            glyphs = lib.face(t.font).glyphs(t.text);
+            obj = hooks.font(t, glyphs);
+        }
         if (t.font != recorded) {
             use.fonts[t.font] = obj;
             recorded = t.font;
@@ -202,7 +245,14 @@ void appendContent(std::string& out, const DisplayGroup& g, double pageHeightPt,
         out.append(move, size_t(p + 4 - move));
         cx = x;
         cy = y;
-        appendGlyphString(out, glyphs);
+        if (known) {
+            out += known->glyphs;
+        } else {
+            const size_t at = out.size();
+            appendGlyphString(out, glyphs);
+            if (keep)
+                hooks.texts->store(t, obj, out.data() + at, out.size() - at);
+        }
         out += " Tj\n";
     }
     out += "ET\n";

@@ -5,9 +5,11 @@
 #include "DisplayList.h"
 #include "GlyphList.h"
 
+#include <QString>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace est30::reporting {
 
@@ -16,9 +18,57 @@ struct PdfResourceUse {
     std::map<std::string, int> xobjects; // resource name -> object
 };
 
+// The glyph strings of texts written before, known by their characters'
+// address: a caption, a repeated value's text or a memo's lines share their
+// characters from row to row and page to page, so they are mapped to glyphs,
+// recorded in the font and escaped once. An entry keeps its text alive, so an
+// address met again is the same text, never a new one in freed memory. Most
+// texts of the data are met once: a text is kept only when its address comes
+// again (a hint, compared without holding the text), so those cost no copy.
+class PdfTextCache {
+public:
+    struct Entry {
+        QString text;
+        int font = -1;
+        int fontObject = 0;
+        std::string glyphs;  // the escaped string, with its parentheses
+    };
+    // The run's entry, or null; then `keep` tells whether the text is worth
+    // storing (its address came before).
+    const Entry* find(const TextRun& run, bool& keep) {
+        keep = false;
+        if (!cacheable(run))
+            return nullptr;
+        Slot& s = slots_[slotOf(run)];
+        const Entry& e = s.entry;
+        if (e.font == run.font && e.text.constData() == run.text.constData() && e.text.size() == run.text.size())
+            return &e;
+        keep = s.seen == run.text.constData() && s.seenFont == run.font;
+        s.seen = run.text.constData();
+        s.seenFont = run.font;
+        return nullptr;
+    }
+    void store(const TextRun& run, int fontObject, const char* glyphs, size_t size);
+
+private:
+    struct Slot {
+        Entry entry;
+        const QChar* seen = nullptr;  // last address that missed; never read through
+        int seenFont = -1;
+    };
+    static constexpr size_t kSlots = 4096;
+    static bool cacheable(const TextRun& run) { return run.text.data_ptr().isMutable(); }  // allocated, not raw data
+    static size_t slotOf(const TextRun& run) {
+        const auto a = reinterpret_cast<uintptr_t>(run.text.constData());
+        return ((a >> 4) ^ (a >> 16) ^ size_t(run.font) * 0x9E37u) & (kSlots - 1);
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
+
 struct PdfContentHooks {
     std::function<int(const TextRun&, const GlyphList&)> font;  // font object of the run's face; records its glyphs
     std::function<int(const QImage&)> image;         // image object
+    PdfTextCache* texts = nullptr;                   // optional
 };
 
 void appendNumber(std::string& out, double v);  // at most two decimals

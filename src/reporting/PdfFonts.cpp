@@ -78,16 +78,20 @@ int PdfFonts::use(PdfWriter& w, const TextRun& run, const GlyphList& glyphs) {
         u.unicode.assign(static_cast<size_t>(n), 0);
         u.used.assign(static_cast<size_t>(n), false);
     }
+    const QChar* text = run.text.constData();
+    const qsizetype size = run.text.size();
+    const uint16_t* gids = glyphs.constData();
+    const size_t known = u.unicode.size();
     qsizetype gi = 0;
-    for (qsizetype i = 0; i < run.text.size() && gi < glyphs.size(); ++i, ++gi) {
-        char32_t cp = run.text.at(i).unicode();
-        if (run.text.at(i).isHighSurrogate() && i + 1 < run.text.size()) {
-            cp = QChar::surrogateToUcs4(run.text.at(i), run.text.at(i + 1));
+    for (qsizetype i = 0; i < size && gi < glyphs.size(); ++i, ++gi) {
+        const uint16_t g = gids[gi];
+        char32_t cp = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < size) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        const uint16_t g = glyphs[gi];
         // A glyph with its code point recorded is marked used already.
-        if (g < u.used.size() && !u.unicode[g]) {
+        if (g < known && !u.unicode[g]) {
             u.used[g] = true;
             u.unicode[g] = cp;
         }

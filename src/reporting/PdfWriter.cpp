@@ -170,6 +170,7 @@ PdfContentHooks PdfWriter::hooks() {
     PdfContentHooks h;
     h.font = [this](const TextRun& run, const GlyphList& glyphs) { return fonts_.use(*this, run, glyphs); };
     h.image = [this](const QImage& img) { return imageFor(img); };
+    h.texts = &texts_;
     return h;
 }
 

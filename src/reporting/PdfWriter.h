@@ -88,6 +88,7 @@ private:
     std::vector<char> zbuf_;
     std::string scratch_;
     PdfFonts fonts_;
+    PdfTextCache texts_;  // the writing thread's
     SpillFile pages_;    // page object ids, in order
     int pageObjects_ = 0;
     SpillFile outline_;  // entries as pages bring them: level, page id, y, title

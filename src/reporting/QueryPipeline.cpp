@@ -60,18 +60,26 @@ void QueryPipeline::readRow(std::vector<db::Value>& row) const {
         return;
     }
     row.resize(static_cast<size_t>(n));
+    if (n == 0)
+        return;
+    // The query keeps its row as one array: read in place, not field by
+    // field through the query (checked, as a row of another shape would
+    // not be one array).
+    const db::Value* from = &query_.current(0);
+    const bool inPlace = &query_.current(n - 1) == from + (n - 1);
+    auto field = [&](int i) -> const db::Value& { return inPlace ? from[i] : query_.current(i); };
     // The texts were made on the reading thread: their headers, which a
     // copy counts on, are fetched a few fields ahead instead of waited for.
     constexpr int kAhead = 4;
     auto fetch = [&](int i) {
         if (i < n)
-            __builtin_prefetch(const_cast<QString&>(query_.current(i).textRef()).data_ptr().d_ptr(), 1);
+            __builtin_prefetch(const_cast<QString&>(field(i).textRef()).data_ptr().d_ptr(), 1);
     };
     for (int i = 0; i < kAhead; ++i)
         fetch(i);
     for (int i = 0; i < n; ++i) {
         fetch(i + kAhead);
-        row[static_cast<size_t>(i)] = query_.current(i);
+        row[static_cast<size_t>(i)] = field(i);
     }
 }
 

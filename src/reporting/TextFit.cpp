@@ -101,15 +101,20 @@ Span freeSpan(const Band& band, ReportItem& item, double bandWidth) {
     const double right = item.left + item.width;
     for (const auto& ptr : band.items()) {
         ReportItem& n = *ptr;
-        if (&n == &item || !n.visible)
+        if (&n == &item || !n.visible || n.top >= bottom - kEps)
+            continue;
+        // What it would change is known before its height, which takes its font.
+        const bool bounds = n.left > item.left + kEps && n.left - space < s.right;
+        const bool follows = n.left + n.width < right - kEps && n.left + n.width + space > s.left;
+        if (!bounds && !follows)
             continue;
         const double h = columnHeight(n);
-        if (h < 0 || n.top >= bottom - kEps || n.top + h <= top + kEps)
+        if (h < 0 || n.top + h <= top + kEps)
             continue;
-        if (n.left > item.left + kEps)
-            s.right = std::min(s.right, n.left - space);
-        if (n.left + n.width < right - kEps)
-            s.left = std::max(s.left, n.left + n.width + space);
+        if (bounds)
+            s.right = n.left - space;
+        if (follows)
+            s.left = n.left + n.width + space;
     }
     if (item.maxRight > right)
         s.right = std::min(s.right, item.maxRight - space);
@@ -146,7 +151,8 @@ Span roomFor(ReportItem& item, const Band& band, double bandWidth) {
 TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Band& band, double bandWidth,
                    bool condense) {
     const FontFace& face = FontLibrary::instance().face(faceIndex);
-    const QString text = face.printable(raw);
+    int width1000 = 0;
+    const QString text = face.printable(raw, width1000);
     const double sizePt = item.font.sizePt;
     TextRun run;
     run.font = faceIndex;
@@ -156,7 +162,7 @@ TextRun fitTextRun(const QString& raw, int faceIndex, ReportItem& item, const Ba
     run.baseline = item.top + face.ascentMm(sizePt);
 
     const double mmPer1000 = ptToMm(sizePt / 1000.0);
-    const double width = face.textWidth1000(text) * mmPer1000;
+    const double width = width1000 * mmPer1000;
     const double boxRight = item.left + item.width;
     auto place = [&](double w) {
         switch (item.align) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+
 using namespace est30::reporting;
 using est30::db::Value;
 
@@ -16,6 +21,35 @@ struct NumberCase {
     const QLocale* locale;
     const char* expected;
 };
+
+TEST(NumberDigits, TheQuickDigitsAreThoseOfToChars) {
+    // Weights, totals and codes as the report prints them, values on and
+    // beside a half at the last decimal, and random ones of every size.
+    std::vector<double> values = {0, 0.5, 1.5, 2.5, 0.125, 0.0005, 0.0015, 2.0005, 24346.259, 999.9995, 999.9994999,
+                                  1e-9, 123456789.123, 4503599627370495.0, 8.7e12, 1e15, 0.1 + 0.2, 1.005, 2.675};
+    std::mt19937_64 random(30);
+    std::uniform_real_distribution<double> exponent(-6, 16);
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(std::pow(10.0, exponent(random)));
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(double(random() % 100000000) / 1000.0 + (i % 2 ? 0.0005 : 0));
+    int quick = 0;
+    for (const double v : values)
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            char mine[32], theirs[400];
+            char* end = nullptr;
+            if (!fixedDigits(v, decimals, mine, end))
+                continue;
+            ++quick;
+            const auto r = std::to_chars(theirs, theirs + sizeof theirs, v, std::chars_format::fixed, decimals);
+            ASSERT_EQ(std::string(mine, end), std::string(theirs, r.ptr)) << v << " with " << decimals << " decimals";
+        }
+    EXPECT_GT(quick, int(values.size()));  // the quick way is taken, not always declined
+    char buf[32];
+    char* end = nullptr;
+    for (const double v : {-0.0, -1.0, std::nan(""), 1e300})
+        EXPECT_FALSE(fixedDigits(v, 3, buf, end)) << v;
+}
 
 class NumberFormat : public ::testing::TestWithParam<NumberCase> {};
 

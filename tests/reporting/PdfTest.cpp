@@ -2,6 +2,8 @@
 #include "PdfTools.h"
 #include "ReportFixtures.h"
 
+#include "reporting/FontLibrary.h"
+#include "reporting/PdfContent.h"
 #include "reporting/PdfDevice.h"
 #include "reporting/PdfWriter.h"
 #include "reporting/ReportRun.h"
@@ -222,6 +224,39 @@ TEST_F(PdfFile, LayoutTextKeepsTheOrderOfBandsAndColumns) {
     }
     // Columns of one row stay on one line.
     EXPECT_TRUE(text.contains(QRegularExpression("31/03/2024\\s+01/04/2024\\s+900000000\\s+0,500\\s+4507\\s+Câmara Fria 0")));
+}
+
+TEST_F(PdfFile, TextsKnownFromEarlierRunsWriteTheSameStream) {
+    // The writer keeps the glyph strings of texts it met before; a stream
+    // written with them must be the one written without: the same
+    // characters in another face, texts made anew each time (whose
+    // characters may land where freed ones were), bytes that need escaping.
+    FontLibrary& lib = FontLibrary::instance();
+    const int regular = lib.faceIndex("Arial", false, false), bold = lib.faceIndex("Arial", true, false);
+    const QString caption = QStringLiteral("Código Rastreabilidade: EFy*()\\");
+    const QString shared = caption + QString();  // an allocated copy, shared by the runs below
+    PdfContentHooks plain;
+    plain.font = [](const TextRun& run, const GlyphList&) { return 100 + run.font; };
+    PdfContentHooks cached = plain;
+    PdfTextCache cache;
+    cached.texts = &cache;
+    for (int page = 0; page < 40; ++page) {
+        DisplayGroup g;
+        for (int i = 0; i < 30; ++i) {
+            TextRun t;
+            t.font = i % 3 == 0 ? bold : regular;
+            t.x = i;
+            t.baseline = 10 + i;
+            t.text = i % 2 ? shared : QString::number(page * 1000 + i) + QStringLiteral(" kg E(F)");
+            g.texts.push_back(t);
+        }
+        std::string a, b;
+        PdfResourceUse ua, ub;
+        appendContent(a, g, 842, plain, ua);
+        appendContent(b, g, 842, cached, ub);
+        ASSERT_EQ(a, b) << "page " << page;
+        EXPECT_EQ(ua.fonts, ub.fonts);
+    }
 }
 
 TEST_F(PdfFile, EmptyReportIsStillAValidDocument) {

@@ -186,6 +186,51 @@ TEST(TextFit, OnlyColumnsOnTheSameLineStopAText) {
     EXPECT_GT(t.right, kPrintable - 3);
 }
 
+TEST(TextFit, TheGapFollowsNeighboursThatHandlersChangeFromRowToRow) {
+    // The same long description on every row; before each row a handler
+    // hides, moves or heightens the column beside it, as the report's
+    // handlers do with its memos. Each row's text stops where that row's
+    // neighbour stands, not where an earlier row's stood.
+    struct Step {
+        bool visible;
+        double left, top;
+        double expectedRight;  // the text's right end stays at or before it
+    };
+    const double space = columnSpace(7);
+    const std::vector<Step> steps = {
+        {true, 31, 0, 31 - space},   {false, 31, 0, kPrintable},  {true, 25, 0, 25 - space},
+        {true, 25, 0, 25 - space},   {true, 25, 10, kPrintable},  {true, 40, 0, 40 - space},
+    };
+    ReportDefinition r;
+    r.page = PageSetup::a4Portrait();
+    r.locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
+    const QString text = kLong.repeated(6);
+    std::vector<std::vector<Value>> data(steps.size(), {Value::text(text), Value::text("n")});
+    r.pipeline = rows({"T", "NEXT"}, data);
+    r.detail.height = 20;
+    r.detail.field("T", 10, 0, 12, 3.2, {"Arial", 7});
+    ReportItem& next = r.detail.field("NEXT", 31, 0, 5, 3.2, {"Arial", 7});
+    size_t row = 0;
+    r.detail.beforePrint = [&] {
+        next.visible = steps[row].visible;
+        next.left = steps[row].left;
+        next.top = steps[row].top;
+        ++row;
+    };
+    std::vector<double> rights;
+    ReportRun run(r, [&](PagePtr p) {
+        for (const TextRun& t : p->content.texts)
+            if (t.text.size() > 1)
+                rights.push_back(t.x - kMargin + arial().textWidthMm(t.text, t.sizePt));
+    });
+    run.runToEnd();
+    ASSERT_EQ(rights.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_LE(rights[i], steps[i].expectedRight + 1e-9) << "row " << i;
+        EXPECT_GT(rights[i], steps[i].expectedRight - 3) << "row " << i;
+    }
+}
+
 TEST(TextFit, ACentredTextKeepsBetweenItsNeighbours) {
     const auto runs = layOut(
         [](Band& b) {
