@@ -167,7 +167,7 @@ int reportToPdf(const QString& path, int tipo, bool historico, const QString& pd
             firstPage = t.nsecsElapsed() / 1e9;
     });
     const double total = t.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.3f %.3f %d %.0f %.3f %.3f\n", opened, firstPage, total, pages, peakMb(), cpuSeconds(),
+    std::printf("%.3f %.3f %.3f %d %.1f %.3f %.3f\n", opened, firstPage, total, pages, peakMb(), cpuSeconds(),
                 cpuSeconds(RUSAGE_THREAD));
     c.database->setHandle(nullptr);
     return 0;
@@ -241,16 +241,18 @@ int main(int argc, char** argv)
     const QString loadBefore = loadAverage();
     // stmt: the bare statement alone (first row, all rows); with history,
     // "stmt all" also runs each lot's history statement as the report does.
-    // Then the report to PDF: its first page and total (wall, from the start
-    // of the run), its CPU time (all threads, and the main thread alone),
-    // pages, peak memory; "gap" is the first page's time after the
-    // statement's first row in the same run; "ratio" the total over
+    // Then the report to PDF: its own statement's first row ("open", read
+    // ahead on a session of its own), its first page and total (wall, from
+    // the start of the run), its CPU time (all threads, and the main thread
+    // alone), pages, peak memory (in tenths: whole MBs moved the peak ratios
+    // by up to 4 %); "gap" is the first page's time after the statement's
+    // first row in the same run; "ratio" the total over
     // "stmt all"; "cpu st" the bare statement's CPU seconds. Without the
     // history, "csv" is est30 report --csv's time and "csv/pdf" its ratio
     // to the PDF's.
     std::printf("runs: %d (median of each figure); load average before: %s\n", runs, qPrintable(loadBefore));
-    std::printf("%-8s %-13s %-4s %7s %8s %8s %7s | %8s %8s %8s %8s %6s %8s %7s | %6s %6s | %7s %7s\n", "lots",
-                "report", "hist", "rows", "stmt 1st", "stmt all", "cpu st", "1st page", "total", "cpu", "cpu main",
+    std::printf("%-8s %-13s %-4s %7s %8s %8s %7s | %8s %8s %8s %8s %8s %6s %8s %7s | %6s %6s | %7s %7s\n", "lots",
+                "report", "hist", "rows", "stmt 1st", "stmt all", "cpu st", "open", "1st page", "total", "cpu", "cpu main",
                 "pages", "pages/s", "peak MB", "gap", "ratio", "csv", "csv/pdf");
     struct Key {
         int tipo;
@@ -285,9 +287,9 @@ int main(int argc, char** argv)
                 const double opened = r[0], first = r[1], total = r[2];
                 const int pages = static_cast<int>(r[3]);
                 const double ratio = total / std::max(stmtAll, 1e-9);
-                std::printf("%-8s %-13s %-4s %7.0f %8.3f %8.3f %7.2f | %8.3f %8.3f %8.3f %8.3f %6d %8.0f %7.0f | %6.3f %6.2f |",
+                std::printf("%-8s %-13s %-4s %7.0f %8.3f %8.3f %7.2f | %8.3f %8.3f %8.3f %8.3f %8.3f %6d %8.0f %7.1f | %6.3f %6.2f |",
                             qPrintable(n), tipo == 0 ? "bloqueados" : "desbloqueados", hist ? "yes" : "no", bare[2],
-                            bare[0], stmtAll, bare[4], first, total, r[5], r[6], pages, pages / std::max(total, 1e-9),
+                            bare[0], stmtAll, bare[4], opened, first, total, r[5], r[6], pages, pages / std::max(total, 1e-9),
                             r[4], first - opened, ratio);
                 if (hist)
                     std::printf(" %7s %7s\n", "-", "-");

@@ -79,6 +79,11 @@ public:
     // open one (ODBC: the host's own session is the only one), or when this
     // session holds changes another session would not see. Throws DbError.
     virtual std::shared_ptr<Connection> openSibling() { return nullptr; }
+    // Bounds the memory the session keeps for the pages it has read (and,
+    // in the embedded engine, for the rows a statement sorts before
+    // spilling them to a file), in KiB. Only a hint: a driver without such
+    // a cache ignores it.
+    virtual void setCacheKiB(int kib) { (void)kib; }
 };
 
 }  // namespace est30::db

@@ -224,6 +224,8 @@ void Query::execute(bool forRows)
         std::shared_ptr<Connection> side;
         try {
             side = database()->connection().openSibling();
+            if (side && prefetchCacheKiB_ > 0)
+                side->setCacheKiB(prefetchCacheKiB_);
         } catch (const DbError&) {
             side.reset();  // then it runs here, and fails here if it must
         }

@@ -117,6 +117,11 @@ public:
     // other session keeps reading the database.
     void setPrefetch(bool on) { prefetch_ = on; }
     bool prefetch() const { return prefetch_; }
+    // The page cache of the session that reads ahead, in KiB (0: the
+    // driver's default), for a statement that needs less than a whole
+    // scan's worth.
+    void setPrefetchCacheKiB(int kib) { prefetchCacheKiB_ = kib; }
+    int prefetchCacheKiB() const { return prefetchCacheKiB_; }
     // The open statement is read on another thread.
     bool prefetching() const;
 
@@ -186,6 +191,7 @@ private:
     bool exhausted_ = true;
     bool unidirectional_ = false;
     bool prefetch_ = false;
+    int prefetchCacheKiB_ = 0;
     int64_t rowsAffected_ = 0;
     uint64_t openSerial_ = 0;
     std::function<bool()> progress_;

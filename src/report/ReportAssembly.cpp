@@ -134,6 +134,7 @@ Assembly assembleReport(const QStringList& currentLines, const ReportCriteria& c
     a.bindings.push_back(floatBinding(QStringLiteral("CODIGO_EMPRESA"), c.empresa));
     a.bindings.push_back(floatBinding(QStringLiteral("ID_LINHA_PRODUCAO"), c.linhaProducao));
     a.bindings.push_back(floatBinding(QStringLiteral("BLOQUEADO"), c.tipoRelatorio == 0 ? 1.0 : 0.0));
+    a.readAheadCacheKiB = c.tipoRelatorio == 0 ? 1000 : 0;
     finish();
     return a;
 }
@@ -141,6 +142,7 @@ Assembly assembleReport(const QStringList& currentLines, const ReportCriteria& c
 void applyAssembly(est30::db::Query& query, const Assembly& assembly)
 {
     query.setSQL(assembly.lines);
+    query.setPrefetchCacheKiB(assembly.readAheadCacheKiB);
     for (const Binding& b : assembly.bindings) {
         switch (b.type) {
         case Binding::Type::Date: query.bindDate(b.name, b.date); break;

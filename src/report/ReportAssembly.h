@@ -63,6 +63,14 @@ struct Assembly {
     bool ok = true;
     QString message;       // the warning of a failed check
     QString focusControl;  // the date box to focus after it
+    // The page cache of the session that reads the statement ahead, KiB (0:
+    // the driver's default). The blocked lots are a few per cent of a
+    // plant's, and the statement holds and sorts all of its rows before the
+    // first one: with the default, what a million-lot plant's blocked report
+    // holds at its peak grew 11 % over a 100k-lot plant's, and the smaller
+    // cache, the sorter's least, costs it no time. The unblocked statement
+    // sorts nearly every lot and came later with it, so it keeps the default.
+    int readAheadCacheKiB = 0;
 };
 
 // Runs the checks and switches of one run over the query's current lines.

@@ -48,12 +48,13 @@ struct Reading {
     QString readingOn;
 };
 
-Reading readAll(TestDatabase& db, const QString& sql, bool prefetch)
+Reading readAll(TestDatabase& db, const QString& sql, bool prefetch, int cacheKiB = 0)
 {
     Reading r;
     Query q(&db.database());
     q.setUnidirectional(true);
     q.setPrefetch(prefetch);
+    q.setPrefetchCacheKiB(cacheKiB);
     q.setText(sql);
     try {
         q.Open();
@@ -83,22 +84,27 @@ TEST(Prefetch, SameRowsAsTheStatementReadHere)
         const char* name;
         int rows;
         const char* where;
+        const char* order;
+        int cacheKiB;  // of the reading session; 0 the default
     };
     const Case cases[] = {
-        {"no row", 10, "WHERE ID < 0"},
-        {"one row", 10, "WHERE ID = 3"},
-        {"one block", kBlock, ""},
-        {"one block and one row", kBlock + 1, ""},
-        {"many blocks", 10 * kBlock + 17, ""},
+        {"no row", 10, "WHERE ID < 0", "ID", 0},
+        {"one row", 10, "WHERE ID = 3", "ID", 0},
+        {"one block", kBlock, "", "ID", 0},
+        {"one block and one row", kBlock + 1, "", "ID", 0},
+        {"many blocks", 10 * kBlock + 17, "", "ID", 0},
+        // A sort larger than the smaller cache goes on in files.
+        {"sorted past a small cache", 60000, "", "S DESC", 1000},
+        {"sorted within a small cache", 300, "", "S DESC", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestDatabase db;
         fill(db, c.rows);
-        const QString sql = QStringLiteral("SELECT ID, GRUPO, S, D, ID * 1.5 METADE FROM KRELO.T %1 ORDER BY ID")
-                                .arg(QLatin1String(c.where));
+        const QString sql = QStringLiteral("SELECT ID, GRUPO, S, D, ID * 1.5 METADE FROM KRELO.T %1 ORDER BY %2")
+                                .arg(QLatin1String(c.where), QLatin1String(c.order));
         const Reading here = readAll(db, sql, false);
-        const Reading ahead = readAll(db, sql, true);
+        const Reading ahead = readAll(db, sql, true, c.cacheKiB);
         EXPECT_TRUE(here.failure.isEmpty()) << here.failure.toStdString();
         EXPECT_EQ(ahead.rows, here.rows);
         EXPECT_EQ(ahead.failure, here.failure);

@@ -193,6 +193,15 @@ void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt)
     idle_.insert(sql, stmt);
 }
 
+void SqliteConnection::setCacheKiB(int kib)
+{
+    if (!db_ || kib <= 0)
+        return;
+    // cache_size also bounds the sorter's memory (never below 250 pages);
+    // temporary tables keep the engine's default.
+    exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(kib)).constData());
+}
+
 void SqliteConnection::exec(const char* sql)
 {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -28,6 +28,7 @@ public:
     QString databaseFile() const override { return path_; }
     void setAutoCommit(bool on) override;
     std::shared_ptr<Connection> openSibling() override;  // SqliteSibling.cpp
+    void setCacheKiB(int kib) override;
 
     SessionState& state() { return state_; }
     sqlite3* handle() const { return db_; }
