@@ -5,7 +5,9 @@
 #include "TestDatabase.h"
 
 #include "db/DbError.h"
+#include "db/DetailPrefetch.h"
 #include "db/PrefetchCursor.h"
+#include "db/Session.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteConnection.h"
 
@@ -424,6 +426,118 @@ TEST(DetailPrefetch, TheDetailLeftBehindEndsCleanly)
     for (; !detail.Eof(); detail.Next())
         ++n;
     EXPECT_EQ(n, 20 * kBlock / 7 + (20 * kBlock % 7 >= 3 ? 1 : 0));
+}
+
+// The detail's results as the prefetch hands them out, whatever its window
+// (it runs ahead until the window is full, then waits until half of it is
+// taken), and whichever keys the reader asks for: those it skips are
+// dropped, and each result is the one the statement gives run here.
+TEST(DetailPrefetch, SameResultsWhateverTheWindow)
+{
+    TestDatabase db;
+    fill(db, 2 * kBlock);
+    // The key goes into two places of the statement.
+    const est30::db::BoundStatement stmt{
+        QStringLiteral("SELECT ID, S, D FROM KRELO.T WHERE ID >= ? AND ID < ? + 3 ORDER BY ID DESC"), {Value(), Value()}};
+    const auto rowsOf = [](est30::db::Cursor& c) {
+        QStringList rows;
+        while (c.next())
+            rows << QStringLiteral("%1 %2 %3").arg(c.value(0).asText(), c.value(1).asText(), c.value(2).asText());
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        size_t ahead;
+        int every;  // the reader asks for every n-th key
+    };
+    const Case cases[] = {
+        {"a window of one", 1, 1}, {"a window of two", 2, 1},     {"a window of three", 3, 1},
+        {"the default window", 512, 1}, {"every third key, a window of three", 3, 3}, {"every fifth key", 512, 5},
+    };
+    const int keys = 2 * kBlock - 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        est30::db::DetailPrefetch prefetch(db.connection().openSibling(), stmt, {0, 1}, c.ahead);
+        for (int k = 1; k <= keys; ++k)
+            prefetch.push(Value::integer(k));
+        prefetch.end();
+        int taken = 0;
+        for (int k = 1; k <= keys; k += c.every) {
+            est30::db::BoundStatement asked = stmt;
+            asked.values = {Value::integer(k), Value::integer(k)};
+            auto ahead = prefetch.take(asked);
+            ASSERT_NE(ahead, nullptr) << "key " << k;
+            ++taken;
+            auto here = db.connection().execute(asked);
+            ASSERT_EQ(rowsOf(*ahead), rowsOf(*here)) << "key " << k;
+        }
+        EXPECT_EQ(taken, (keys + c.every - 1) / c.every);
+    }
+}
+
+// A report read ahead whose reader stops (a preview left open on its first
+// page): the master was read whole, and the details ran ahead until they
+// ran out of lots or of room. Another session of the database then writes
+// (a station, the host): the details' session, waiting, must hold no read
+// lock that would keep it waiting, and the rows read on afterwards are the
+// same as the statement gives run here.
+TEST(DetailPrefetch, AWriterIsNotKeptWaitingWhileTheReaderWaits)
+{
+    const struct {
+        const char* name;
+        int masterRows;
+    } cases[] = {{"every lot run", 100}, {"the window full, waiting for room", 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fill(db, c.masterRows);
+        Query master(&db.database());
+        master.setUnidirectional(true);
+        master.setPrefetch(true);
+        master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
+        Query detail(&db.database());
+        detail.setUnidirectional(true);
+        detail.setText(QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = :G ORDER BY ID"));
+        master.Open();
+        ASSERT_TRUE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
+        const auto countDetail = [&] {
+            detail.Close();
+            detail.bindInteger(QStringLiteral("G"), static_cast<int32_t>(master.current(1).asInt64()));
+            detail.Open();
+            int n = 0;
+            for (; !detail.Eof(); detail.Next())
+                ++n;
+            return n;
+        };
+        int rows = 0, detailRows = countDetail();
+        // The busy timeout only bounds the wait of a write that would
+        // otherwise fail at once while the details finish what they run.
+        est30::db::ConnectOptions other;
+        other.user = QStringLiteral("TESTE");
+        other.busyTimeoutMs = 3000;
+        auto station = est30::db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + db.path(), other);
+        QString failure;
+        try {
+            station->execute({QStringLiteral("UPDATE KRELO.T SET S = S WHERE ID = 1"), {}});
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        station->close();
+        for (; !master.Eof(); master.Next()) {
+            if (rows++)
+                detailRows += countDetail();
+        }
+        EXPECT_EQ(rows, c.masterRows);
+        // Each row's group has as many rows as there are rows of that group.
+        int inGroup[7] = {};
+        for (int i = 1; i <= c.masterRows; ++i)
+            ++inGroup[i % 7];
+        int expected = 0;
+        for (int n : inGroup)
+            expected += n * n;
+        EXPECT_EQ(detailRows, expected);
+    }
 }
 
 TEST(DetailPrefetch, NothingIsPrefetchedWithoutAReadAhead)

@@ -208,6 +208,25 @@ void SqliteConnection::setAutoCommit(bool on)
     autoCommit_ = on;
 }
 
+void SqliteConnection::holdReads(bool on)
+{
+    // Without auto-commit the transactions are the session's own.
+    if (!db_ || !autoCommit_ || on == readsHeld_)
+        return;
+    if (on) {
+        // Deferred: the first statement that reads takes the lock.
+        if (sqlite3_get_autocommit(db_))
+            readsHeld_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return;
+    }
+    readsHeld_ = false;
+    // Nothing was changed in it; a COMMIT that an interrupt from another
+    // thread stopped half-way is tried once more, then rolled back.
+    for (const char* end : {"COMMIT", "COMMIT", "ROLLBACK"})
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, end, nullptr, nullptr, nullptr);
+}
+
 void SqliteConnection::beginIfNeeded()
 {
     // Only changes open it: a reader outside a transaction holds no lock
@@ -275,6 +294,9 @@ std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
     if (!db_)
         throw DbError::notConnected();
     const Translation& t = translator_->translate(stmt.sql);
+    // A change is kept as it runs, as auto-commit promises: no read held open takes it in.
+    if (readsHeld_ && t.kind != Translation::Kind::Query)
+        holdReads(false);
     switch (t.kind) {
     case Translation::Kind::SetRole:
         if (!embeddedServer()->checkRolePassword(db_, t.role, t.password))

@@ -27,6 +27,7 @@ public:
     void interrupt() override;
     QString databaseFile() const override { return path_; }
     void setAutoCommit(bool on) override;
+    void holdReads(bool on) override;
     std::shared_ptr<Connection> openSibling() override;  // SqliteSibling.cpp
 
     SessionState& state() { return state_; }
@@ -52,6 +53,7 @@ private:
     QHash<QString, sqlite3_stmt*> idle_;
     std::function<bool()> progress_;
     bool autoCommit_ = true;
+    bool readsHeld_ = false;  // a read transaction of holdReads() is open
     int busyTimeoutMs_ = 5000;
 };
 
