@@ -128,6 +128,7 @@ void DetailPrefetch::run()
         try {
             // The rows before a failure are kept: the reader gets them first.
             std::unique_ptr<Cursor> c = session_->execute(stmt);
+            result.columns.reserve(static_cast<size_t>(c->columnCount()));
             for (int i = 0; i < c->columnCount(); ++i)
                 result.columns.push_back(c->column(i));
             while (c->next()) {

@@ -135,8 +135,8 @@ void SqliteConnection::close()
     // it: the hook may be a plug-in's, unloaded before the session goes.
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     progress_ = {};
-    for (sqlite3_stmt* s : std::as_const(idle_))
-        sqlite3_finalize(s);
+    for (const Idle& i : std::as_const(idle_))
+        sqlite3_finalize(i.stmt);
     idle_.clear();
     // close_v2 waits for statements still held by open cursors.
     sqlite3_close_v2(db_);
@@ -167,12 +167,17 @@ bool SqliteConnection::setProgressHandler(std::function<bool()> handler)
     return true;
 }
 
-sqlite3_stmt* SqliteConnection::acquire(const QString& sql)
+sqlite3_stmt* SqliteConnection::acquire(const QString& sql, std::shared_ptr<StatementMemo>* memo)
 {
     if (!db_)
         throw DbError::notConnected();
-    if (sqlite3_stmt* s = idle_.take(sql))
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        sqlite3_stmt* s = it->stmt;
+        if (memo)
+            *memo = std::move(it->memo);
+        idle_.erase(it);
         return s;
+    }
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     if (sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
@@ -182,7 +187,7 @@ sqlite3_stmt* SqliteConnection::acquire(const QString& sql)
     return s;
 }
 
-void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt)
+void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt, std::shared_ptr<StatementMemo> memo)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -190,7 +195,7 @@ void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt)
         sqlite3_finalize(stmt);
         return;
     }
-    idle_.insert(sql, stmt);
+    idle_.insert(sql, Idle{stmt, std::move(memo)});
 }
 
 void SqliteConnection::exec(const char* sql)
@@ -343,14 +348,15 @@ std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
     if (t.statements.isEmpty())
         throw DbError(QStringLiteral("ORA-00900: invalid SQL statement"));
     const QString& sql = t.statements.first();
-    sqlite3_stmt* s = acquire(sql);
+    std::shared_ptr<StatementMemo> memo;
+    sqlite3_stmt* s = acquire(sql, &memo);
     try {
         bindValues(s, stmt.values);
     } catch (...) {
-        release(sql, s);
+        release(sql, s, std::move(memo));
         throw;
     }
-    return std::make_unique<SqliteCursor>(shared_from_this(), sql, s, t.columnHints);
+    return std::make_unique<SqliteCursor>(shared_from_this(), sql, s, t.columnHints, std::move(memo));
 }
 
 }  // namespace est30::db::sqlite
