@@ -335,6 +335,88 @@ TEST(Prefetch, AFileReplacedOrDeletedUnderTheSessionIsNotReadAhead)
     }
 }
 
+// ---------------------------------------------------------------- one statement, many runs
+
+// A statement run again and again on one session keeps what it learnt of
+// its columns and of the texts it read; every run still gives the texts,
+// names and types the engine holds, whatever repeats, clashes or changes.
+TEST(StatementRuns, EveryRunGivesTheTextsTheTableHolds)
+{
+    TestDatabase db;
+    sqlite3* raw = dynamic_cast<est30::db::sqlite::SqliteConnection&>(db.connection()).handle();
+    const QString longText = QString(300, QLatin1Char('x'));
+    // Alternating values, texts alike in length and in most bytes, accents,
+    // a long text, and nulls between them.
+    const QStringList texts = {QStringLiteral("DESBLOQUEIO"), QStringLiteral("BLOQUEIO"), QStringLiteral("DESBLOQUEIO"),
+                               QStringLiteral("a1cde"), QStringLiteral("a2cde"), QStringLiteral("a1cde"),
+                               QStringLiteral("Inspeção"), QStringLiteral("Inspecao"), QStringLiteral("Inspeção"),
+                               longText, longText + QLatin1Char('y'), QString(), QStringLiteral("a2cde")};
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE KRELO__TX (ID INTEGER PRIMARY KEY, S VARCHAR2(400), N INTEGER)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* ins = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO KRELO__TX (ID, S, N) VALUES (?, ?, ?)", -1, &ins, nullptr), SQLITE_OK);
+    for (int i = 0; i < texts.size(); ++i) {
+        const QByteArray u = texts[i].toUtf8();
+        sqlite3_bind_int(ins, 1, i + 1);
+        if (texts[i].isNull())
+            sqlite3_bind_null(ins, 2);
+        else
+            sqlite3_bind_text(ins, 2, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(ins, 3, i % 3);
+        ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    const est30::db::BoundStatement stmt{QStringLiteral("SELECT S, N FROM KRELO.TX WHERE ID >= ? ORDER BY ID"), {Value()}};
+    // From every first row on, so each run starts at another text.
+    for (int from = 1; from <= texts.size(); ++from) {
+        SCOPED_TRACE(from);
+        est30::db::BoundStatement run = stmt;
+        run.values = {Value::integer(from)};
+        auto c = db.connection().execute(run);
+        ASSERT_EQ(c->columnCount(), 2);
+        EXPECT_EQ(c->column(0).name, QStringLiteral("S"));
+        EXPECT_EQ(c->column(1).name, QStringLiteral("N"));
+        EXPECT_EQ(c->column(1).type, est30::db::FieldType::Integer);
+        for (int i = from - 1; i < texts.size(); ++i) {
+            ASSERT_TRUE(c->next());
+            EXPECT_EQ(c->value(0).isNull(), texts[i].isNull()) << i;
+            EXPECT_EQ(c->value(0).asText(), texts[i]) << i;
+            EXPECT_EQ(c->value(1).asInt64(), i % 3);
+        }
+        EXPECT_FALSE(c->next());
+    }
+    // The table changes under the statement kept for reuse: the engine
+    // prepares it anew, and its columns are the new ones.
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE KRELO__TX RENAME COLUMN N TO M", nullptr, nullptr, nullptr), SQLITE_OK);
+    const est30::db::BoundStatement renamed{QStringLiteral("SELECT * FROM KRELO.TX WHERE ID >= ? ORDER BY ID"), {Value::integer(1)}};
+    for (int run = 0; run < 2; ++run) {
+        auto c = db.connection().execute(renamed);
+        ASSERT_EQ(c->columnCount(), 3);
+        EXPECT_EQ(c->column(2).name, QStringLiteral("M"));
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->value(1).asText(), texts[0]);
+    }
+    // The engine prepares a kept statement anew at its first step after
+    // the change: from the run after that on, the columns are the new ones.
+    const struct {
+        const char* change;
+        int columns;
+        const char* last;
+    } changes[] = {{"ALTER TABLE KRELO__TX RENAME COLUMN M TO K", 3, "K"}, {"ALTER TABLE KRELO__TX ADD COLUMN L INTEGER", 4, "L"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        ASSERT_EQ(sqlite3_exec(raw, change.change, nullptr, nullptr, nullptr), SQLITE_OK);
+        db.connection().execute(renamed)->next();
+        auto c = db.connection().execute(renamed);
+        ASSERT_EQ(c->columnCount(), change.columns);
+        EXPECT_EQ(c->column(change.columns - 1).name, QLatin1String(change.last));
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->value(1).asText(), texts[0]);
+    }
+}
+
 // ---------------------------------------------------------------- details
 
 // The master's rows with, for each, the detail's rows for its key, read as

@@ -152,6 +152,10 @@ void SqliteConnection::close()
     for (const Idle& i : std::as_const(idle_))
         sqlite3_finalize(i.stmt);
     idle_.clear();
+    if (lastIdle_.stmt)
+        sqlite3_finalize(lastIdle_.stmt);
+    lastIdle_ = {};
+    lastIdleSql_.clear();
     // close_v2 waits for statements still held by open cursors.
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -185,6 +189,14 @@ sqlite3_stmt* SqliteConnection::acquire(const QString& sql, std::shared_ptr<Stat
 {
     if (!db_)
         throw DbError::notConnected();
+    if (lastIdle_.stmt && lastIdleSql_ == sql) {
+        sqlite3_stmt* s = lastIdle_.stmt;
+        if (memo)
+            *memo = std::move(lastIdle_.memo);
+        lastIdle_ = {};
+        lastIdleSql_.clear();
+        return s;
+    }
     if (auto it = idle_.find(sql); it != idle_.end()) {
         sqlite3_stmt* s = it->stmt;
         if (memo)
@@ -205,11 +217,19 @@ void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt, std::shar
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (!db_ || idle_.contains(sql) || idle_.size() > 64) {
+    if (!db_ || (lastIdle_.stmt && lastIdleSql_ == sql)) {
         sqlite3_finalize(stmt);
         return;
     }
-    idle_.insert(sql, Idle{stmt, std::move(memo)});
+    // The one let go before joins the others (one kept per text, 65 at most).
+    if (lastIdle_.stmt) {
+        if (idle_.contains(lastIdleSql_) || idle_.size() > 63)
+            sqlite3_finalize(lastIdle_.stmt);
+        else
+            idle_.insert(lastIdleSql_, std::move(lastIdle_));
+    }
+    lastIdle_ = Idle{stmt, std::move(memo)};
+    lastIdleSql_ = sql;
 }
 
 void SqliteConnection::exec(const char* sql)

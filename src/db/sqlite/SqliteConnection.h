@@ -76,6 +76,11 @@ private:
         std::shared_ptr<StatementMemo> memo;
     };
     QHash<QString, Idle> idle_;
+    // The statement let go last, kept apart: the next one asked for is
+    // most often the same (a statement run once per row of another), and
+    // comparing its text costs less than hashing it twice.
+    Idle lastIdle_;
+    QString lastIdleSql_;
     std::function<bool()> progress_;
     bool autoCommit_ = true;
     bool readsHeld_ = false;  // a read transaction of holdReads() is open
