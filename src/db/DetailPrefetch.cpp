@@ -55,6 +55,9 @@ void DetailPrefetch::push(const Value& key)
             front_ = run_ = 0;
         } else {
             entries_.push_back(Entry{key, {}, {}, {}});
+            // Only a worker waiting for this key needs waking.
+            if (!(resumeBelow_ && run_ + 1 == front_ + entries_.size() && run_ - front_ < resumeBelow_))
+                return;
         }
     }
     cv_.notify_all();
@@ -72,6 +75,7 @@ void DetailPrefetch::end()
 void DetailPrefetch::work()
 {
     run();
+    session_->holdReads(false);
     {
         std::lock_guard lock(mutex_);
         workerGone_ = true;
@@ -82,14 +86,33 @@ void DetailPrefetch::work()
 void DetailPrefetch::run()
 {
     BoundStatement stmt = stmt_;
+    // While it runs statements the session keeps one read open (taking the
+    // engine's lock once per statement cost more than the statements); it
+    // lets it go whenever it waits, for keys or for room: a reader that
+    // stopped (a preview left open on its first page) then keeps no one's
+    // writes waiting.
+    bool held = false;
     for (;;) {
         uint64_t seq = 0;
         {
             std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] {
-                return stop_ || broken_ || (run_ < front_ + entries_.size() && run_ - front_ < ahead_) ||
+            const auto ready = [this](size_t window) {
+                return stop_ || broken_ || (run_ < front_ + entries_.size() && run_ - front_ < window) ||
                        (ended_ && run_ >= front_ + entries_.size());
-            });
+            };
+            if (!ready(ahead_)) {
+                if (held) {
+                    lock.unlock();
+                    session_->holdReads(false);
+                    held = false;
+                    lock.lock();
+                }
+                // Out of room, it goes on once half the window is free, so
+                // that the read is not opened again for every result taken.
+                resumeBelow_ = run_ - front_ >= ahead_ ? ahead_ - ahead_ / 2 : ahead_;
+                cv_.wait(lock, [&] { return ready(resumeBelow_); });
+                resumeBelow_ = 0;
+            }
             if (stop_ || broken_ || run_ >= front_ + entries_.size())
                 return;
             seq = run_;
@@ -97,10 +120,15 @@ void DetailPrefetch::run()
             for (size_t slot : keySlots_)
                 stmt.values[slot] = key;
         }
+        if (!held) {
+            session_->holdReads(true);
+            held = true;
+        }
         Entry result;
         try {
             // The rows before a failure are kept: the reader gets them first.
             std::unique_ptr<Cursor> c = session_->execute(stmt);
+            result.columns.reserve(static_cast<size_t>(c->columnCount()));
             for (int i = 0; i < c->columnCount(); ++i)
                 result.columns.push_back(c->column(i));
             while (c->next()) {
@@ -110,6 +138,7 @@ void DetailPrefetch::run()
         } catch (...) {
             result.error = std::current_exception();
         }
+        bool readerWaits = false;
         {
             std::lock_guard lock(mutex_);
             if (stop_)
@@ -123,8 +152,10 @@ void DetailPrefetch::run()
             }
             if (run_ == seq)
                 ++run_;
+            readerWaits = readerWaiting_;
         }
-        cv_.notify_all();
+        if (readerWaits)
+            cv_.notify_all();
         if (result.error)
             return;  // the reader meets it at that row; nothing after it is run here
     }
@@ -164,7 +195,13 @@ std::unique_ptr<Cursor> DetailPrefetch::take(const BoundStatement& stmt)
     if (run_ < front_)
         run_ = front_;
     // Its result comes before any later one: the worker runs in order.
-    cv_.wait(lock, [this] { return run_ > front_ || workerGone_; });
+    if (!(run_ > front_ || workerGone_)) {
+        readerWaiting_ = true;
+        if (resumeBelow_)
+            cv_.notify_all();  // the worker waits for room that the drop above made
+        cv_.wait(lock, [this] { return run_ > front_ || workerGone_; });
+        readerWaiting_ = false;
+    }
     if (broken_ || run_ <= front_ || entries_.empty())
         return nullptr;
     Entry e = std::move(entries_.front());
@@ -172,8 +209,11 @@ std::unique_ptr<Cursor> DetailPrefetch::take(const BoundStatement& stmt)
     ++front_;
     if (e.error)
         broken_ = true;
+    // The worker waiting for room goes on once half its window is free.
+    const bool wake = broken_ || (resumeBelow_ && run_ < front_ + entries_.size() && run_ - front_ < resumeBelow_);
     lock.unlock();
-    cv_.notify_all();
+    if (wake)
+        cv_.notify_all();
     // Failed before it had columns: it fails where it is opened.
     if (e.error && e.columns.empty())
         std::rethrow_exception(e.error);

@@ -75,6 +75,8 @@ private:
     bool broken_ = false;        // gave up, or a statement failed: nothing more is taken from here
     bool stop_ = false;
     bool workerGone_ = false;    // nothing more will be run here
+    bool readerWaiting_ = false; // take() waits for the worker
+    size_t resumeBelow_ = 0;     // the worker waits until fewer than this many results wait (0: it runs)
     std::thread worker_;
 };
 

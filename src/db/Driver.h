@@ -73,6 +73,14 @@ public:
         if (!on)
             throw DbError(QStringLiteral("This connection keeps every statement as it runs; it has no transactions to end"));
     }
+    // On: the statements this session runs from now on read in one
+    // transaction (one snapshot; the embedded engine keeps its shared lock
+    // between them), until it is switched off or a change is made. For a
+    // session that only reads and runs many short statements in a row: the
+    // lock is not taken and dropped for each. Switch it off before waiting,
+    // or other sessions' writes wait too. Optional: without it each
+    // statement reads on its own, as before.
+    virtual void holdReads(bool on) { (void)on; }
     // Another session on the same database, as the same user and with this
     // session's state (current company, date format, role, session rows),
     // for a statement read on another thread. Null when the driver cannot

@@ -5,7 +5,9 @@
 #include "TestDatabase.h"
 
 #include "db/DbError.h"
+#include "db/DetailPrefetch.h"
 #include "db/PrefetchCursor.h"
+#include "db/Session.h"
 #include "db/Query.h"
 #include "db/sqlite/SqliteConnection.h"
 
@@ -339,6 +341,88 @@ TEST(Prefetch, AFileReplacedOrDeletedUnderTheSessionIsNotReadAhead)
     }
 }
 
+// ---------------------------------------------------------------- one statement, many runs
+
+// A statement run again and again on one session keeps what it learnt of
+// its columns and of the texts it read; every run still gives the texts,
+// names and types the engine holds, whatever repeats, clashes or changes.
+TEST(StatementRuns, EveryRunGivesTheTextsTheTableHolds)
+{
+    TestDatabase db;
+    sqlite3* raw = dynamic_cast<est30::db::sqlite::SqliteConnection&>(db.connection()).handle();
+    const QString longText = QString(300, QLatin1Char('x'));
+    // Alternating values, texts alike in length and in most bytes, accents,
+    // a long text, and nulls between them.
+    const QStringList texts = {QStringLiteral("DESBLOQUEIO"), QStringLiteral("BLOQUEIO"), QStringLiteral("DESBLOQUEIO"),
+                               QStringLiteral("a1cde"), QStringLiteral("a2cde"), QStringLiteral("a1cde"),
+                               QStringLiteral("Inspeção"), QStringLiteral("Inspecao"), QStringLiteral("Inspeção"),
+                               longText, longText + QLatin1Char('y'), QString(), QStringLiteral("a2cde")};
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE KRELO__TX (ID INTEGER PRIMARY KEY, S VARCHAR2(400), N INTEGER)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* ins = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO KRELO__TX (ID, S, N) VALUES (?, ?, ?)", -1, &ins, nullptr), SQLITE_OK);
+    for (int i = 0; i < texts.size(); ++i) {
+        const QByteArray u = texts[i].toUtf8();
+        sqlite3_bind_int(ins, 1, i + 1);
+        if (texts[i].isNull())
+            sqlite3_bind_null(ins, 2);
+        else
+            sqlite3_bind_text(ins, 2, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(ins, 3, i % 3);
+        ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    const est30::db::BoundStatement stmt{QStringLiteral("SELECT S, N FROM KRELO.TX WHERE ID >= ? ORDER BY ID"), {Value()}};
+    // From every first row on, so each run starts at another text.
+    for (int from = 1; from <= texts.size(); ++from) {
+        SCOPED_TRACE(from);
+        est30::db::BoundStatement run = stmt;
+        run.values = {Value::integer(from)};
+        auto c = db.connection().execute(run);
+        ASSERT_EQ(c->columnCount(), 2);
+        EXPECT_EQ(c->column(0).name, QStringLiteral("S"));
+        EXPECT_EQ(c->column(1).name, QStringLiteral("N"));
+        EXPECT_EQ(c->column(1).type, est30::db::FieldType::Integer);
+        for (int i = from - 1; i < texts.size(); ++i) {
+            ASSERT_TRUE(c->next());
+            EXPECT_EQ(c->value(0).isNull(), texts[i].isNull()) << i;
+            EXPECT_EQ(c->value(0).asText(), texts[i]) << i;
+            EXPECT_EQ(c->value(1).asInt64(), i % 3);
+        }
+        EXPECT_FALSE(c->next());
+    }
+    // The table changes under the statement kept for reuse: the engine
+    // prepares it anew, and its columns are the new ones.
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE KRELO__TX RENAME COLUMN N TO M", nullptr, nullptr, nullptr), SQLITE_OK);
+    const est30::db::BoundStatement renamed{QStringLiteral("SELECT * FROM KRELO.TX WHERE ID >= ? ORDER BY ID"), {Value::integer(1)}};
+    for (int run = 0; run < 2; ++run) {
+        auto c = db.connection().execute(renamed);
+        ASSERT_EQ(c->columnCount(), 3);
+        EXPECT_EQ(c->column(2).name, QStringLiteral("M"));
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->value(1).asText(), texts[0]);
+    }
+    // The engine prepares a kept statement anew at its first step after
+    // the change: from the run after that on, the columns are the new ones.
+    const struct {
+        const char* change;
+        int columns;
+        const char* last;
+    } changes[] = {{"ALTER TABLE KRELO__TX RENAME COLUMN M TO K", 3, "K"}, {"ALTER TABLE KRELO__TX ADD COLUMN L INTEGER", 4, "L"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        ASSERT_EQ(sqlite3_exec(raw, change.change, nullptr, nullptr, nullptr), SQLITE_OK);
+        db.connection().execute(renamed)->next();
+        auto c = db.connection().execute(renamed);
+        ASSERT_EQ(c->columnCount(), change.columns);
+        EXPECT_EQ(c->column(change.columns - 1).name, QLatin1String(change.last));
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->value(1).asText(), texts[0]);
+    }
+}
+
 // ---------------------------------------------------------------- details
 
 // The master's rows with, for each, the detail's rows for its key, read as
@@ -430,6 +514,118 @@ TEST(DetailPrefetch, TheDetailLeftBehindEndsCleanly)
     for (; !detail.Eof(); detail.Next())
         ++n;
     EXPECT_EQ(n, 20 * kBlock / 7 + (20 * kBlock % 7 >= 3 ? 1 : 0));
+}
+
+// The detail's results as the prefetch hands them out, whatever its window
+// (it runs ahead until the window is full, then waits until half of it is
+// taken), and whichever keys the reader asks for: those it skips are
+// dropped, and each result is the one the statement gives run here.
+TEST(DetailPrefetch, SameResultsWhateverTheWindow)
+{
+    TestDatabase db;
+    fill(db, 2 * kBlock);
+    // The key goes into two places of the statement.
+    const est30::db::BoundStatement stmt{
+        QStringLiteral("SELECT ID, S, D FROM KRELO.T WHERE ID >= ? AND ID < ? + 3 ORDER BY ID DESC"), {Value(), Value()}};
+    const auto rowsOf = [](est30::db::Cursor& c) {
+        QStringList rows;
+        while (c.next())
+            rows << QStringLiteral("%1 %2 %3").arg(c.value(0).asText(), c.value(1).asText(), c.value(2).asText());
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        size_t ahead;
+        int every;  // the reader asks for every n-th key
+    };
+    const Case cases[] = {
+        {"a window of one", 1, 1}, {"a window of two", 2, 1},     {"a window of three", 3, 1},
+        {"the default window", 512, 1}, {"every third key, a window of three", 3, 3}, {"every fifth key", 512, 5},
+    };
+    const int keys = 2 * kBlock - 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        est30::db::DetailPrefetch prefetch(db.connection().openSibling(), stmt, {0, 1}, c.ahead);
+        for (int k = 1; k <= keys; ++k)
+            prefetch.push(Value::integer(k));
+        prefetch.end();
+        int taken = 0;
+        for (int k = 1; k <= keys; k += c.every) {
+            est30::db::BoundStatement asked = stmt;
+            asked.values = {Value::integer(k), Value::integer(k)};
+            auto ahead = prefetch.take(asked);
+            ASSERT_NE(ahead, nullptr) << "key " << k;
+            ++taken;
+            auto here = db.connection().execute(asked);
+            ASSERT_EQ(rowsOf(*ahead), rowsOf(*here)) << "key " << k;
+        }
+        EXPECT_EQ(taken, (keys + c.every - 1) / c.every);
+    }
+}
+
+// A report read ahead whose reader stops (a preview left open on its first
+// page): the master was read whole, and the details ran ahead until they
+// ran out of lots or of room. Another session of the database then writes
+// (a station, the host): the details' session, waiting, must hold no read
+// lock that would keep it waiting, and the rows read on afterwards are the
+// same as the statement gives run here.
+TEST(DetailPrefetch, AWriterIsNotKeptWaitingWhileTheReaderWaits)
+{
+    const struct {
+        const char* name;
+        int masterRows;
+    } cases[] = {{"every lot run", 100}, {"the window full, waiting for room", 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        fill(db, c.masterRows);
+        Query master(&db.database());
+        master.setUnidirectional(true);
+        master.setPrefetch(true);
+        master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
+        Query detail(&db.database());
+        detail.setUnidirectional(true);
+        detail.setText(QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = :G ORDER BY ID"));
+        master.Open();
+        ASSERT_TRUE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
+        const auto countDetail = [&] {
+            detail.Close();
+            detail.bindInteger(QStringLiteral("G"), static_cast<int32_t>(master.current(1).asInt64()));
+            detail.Open();
+            int n = 0;
+            for (; !detail.Eof(); detail.Next())
+                ++n;
+            return n;
+        };
+        int rows = 0, detailRows = countDetail();
+        // The busy timeout only bounds the wait of a write that would
+        // otherwise fail at once while the details finish what they run.
+        est30::db::ConnectOptions other;
+        other.user = QStringLiteral("TESTE");
+        other.busyTimeoutMs = 3000;
+        auto station = est30::db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + db.path(), other);
+        QString failure;
+        try {
+            station->execute({QStringLiteral("UPDATE KRELO.T SET S = S WHERE ID = 1"), {}});
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        station->close();
+        for (; !master.Eof(); master.Next()) {
+            if (rows++)
+                detailRows += countDetail();
+        }
+        EXPECT_EQ(rows, c.masterRows);
+        // Each row's group has as many rows as there are rows of that group.
+        int inGroup[7] = {};
+        for (int i = 1; i <= c.masterRows; ++i)
+            ++inGroup[i % 7];
+        int expected = 0;
+        for (int n : inGroup)
+            expected += n * n;
+        EXPECT_EQ(detailRows, expected);
+    }
 }
 
 TEST(DetailPrefetch, NothingIsPrefetchedWithoutAReadAhead)

@@ -5,11 +5,13 @@
 #include "PdfTools.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "report/ProducaoBloqueadaReport.h"
 #include "report/ReportAssembly.h"
 #include "report/ReportStatements.h"
+#include "reporting/ReportRun.h"
 #include "server/DemoDatabase.h"
 #include "server/EmbeddedKrelo.h"
 
@@ -111,6 +113,59 @@ TEST_F(PipelineReport, SamePagesAsTheReportReadOnOneThread)
         for (int p = 0; p < sequential.size(); ++p)
             ASSERT_EQ(pipelined[p], sequential[p]) << "page " << p + 1;
     }
+}
+
+// A report read ahead, shown as a preview shows it: the first page made,
+// then nothing while the user looks. The blocked lots were read whole and
+// their histories ran ahead on a session of their own; another session of
+// the plant (a station, the host) writes meanwhile and must not find the
+// database locked by them. Then the preview goes on to its last page.
+TEST_F(PipelineReport, APreviewWithTheHistoryWaitingKeepsNoLockOnTheDatabase)
+{
+    db::ConnectOptions options;
+    options.user = QStringLiteral("KRELO");
+    auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant_, options);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.setHandle(conn.get());
+    db::Query init(&database);
+    init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
+    init.ExecSQL();
+    report::ReportCriteria c;
+    c.tipoRelatorio = 0;
+    db::Query q(&database);
+    q.setUnidirectional(true);
+    q.setPrefetch(true);
+    report::applyAssembly(q, report::assembleReport(report::reportTemplateLines(), c));
+    q.Open();
+    ASSERT_TRUE(q.prefetching());
+    report::ProducaoBloqueadaReport relatorio(q, &database, {[] { return QImage(); }, [] { return QStringLiteral("KRELO"); }});
+    report::ReportHeaderSnapshot header;
+    header.setTipoRelatorio(0);
+    header.exibirHistorico = true;
+    relatorio.setHeader(header);
+    int pages = 0;
+    reporting::ReportRun run(relatorio.ppRelatorio(), [&](reporting::PagePtr) { ++pages; });
+    run.start();
+    while (pages == 0 && run.step()) {
+    }
+    ASSERT_EQ(pages, 1);
+
+    // The busy timeout only lets the histories finish what they run.
+    db::ConnectOptions other;
+    other.user = QStringLiteral("KRELO");
+    other.busyTimeoutMs = 3000;
+    auto station = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant_, other);
+    QString failure;
+    try {
+        station->execute({QStringLiteral("UPDATE KRELO_PCP.LOTE_ENTRADA SET PESO = PESO WHERE ID_LOTE_ENTRADA = 1001"), {}});
+    } catch (const db::DbError& e) {
+        failure = e.message();
+    }
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    station->close();
+    run.runToEnd();
+    EXPECT_GT(pages, 1);
+    database.setHandle(nullptr);
 }
 
 }  // namespace

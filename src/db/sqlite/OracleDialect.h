@@ -97,6 +97,10 @@ private:
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     QHash<QString, std::shared_ptr<const Translation>> retired_;
     std::shared_ptr<const Translation> lastRole_;
+    // The last text asked for (a statement run once per row of another
+    // asks again and again): compared, not hashed.
+    QString lastText_;
+    std::shared_ptr<const Translation> last_;
 };
 
 // The largest text, blob or row an embedded connection builds or stores.

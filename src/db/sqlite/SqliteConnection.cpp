@@ -17,6 +17,19 @@ namespace {
     throw DbError(oracleStyleMessage(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
+// The engine counts every allocation under one process-wide mutex, which
+// the sessions read on other threads (the statement, the lots' histories)
+// then take turns at; nothing here reads those counts. Only possible before
+// the engine starts: afterwards the call is refused and changes nothing.
+void configureEngineOnce()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 QString oracleStyleMessage(const QString& m)
@@ -91,6 +104,7 @@ SqliteConnection::SqliteConnection(const QString& path, const ConnectOptions& op
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Database file not found: %1").arg(shown));
     const QByteArray p = path.toUtf8();
+    configureEngineOnce();
     if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close_v2(db_);
@@ -135,9 +149,13 @@ void SqliteConnection::close()
     // it: the hook may be a plug-in's, unloaded before the session goes.
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     progress_ = {};
-    for (sqlite3_stmt* s : std::as_const(idle_))
-        sqlite3_finalize(s);
+    for (const Idle& i : std::as_const(idle_))
+        sqlite3_finalize(i.stmt);
     idle_.clear();
+    if (lastIdle_.stmt)
+        sqlite3_finalize(lastIdle_.stmt);
+    lastIdle_ = {};
+    lastIdleSql_.clear();
     // close_v2 waits for statements still held by open cursors.
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -167,12 +185,25 @@ bool SqliteConnection::setProgressHandler(std::function<bool()> handler)
     return true;
 }
 
-sqlite3_stmt* SqliteConnection::acquire(const QString& sql)
+sqlite3_stmt* SqliteConnection::acquire(const QString& sql, std::shared_ptr<StatementMemo>* memo)
 {
     if (!db_)
         throw DbError::notConnected();
-    if (sqlite3_stmt* s = idle_.take(sql))
+    if (lastIdle_.stmt && lastIdleSql_ == sql) {
+        sqlite3_stmt* s = lastIdle_.stmt;
+        if (memo)
+            *memo = std::move(lastIdle_.memo);
+        lastIdle_ = {};
+        lastIdleSql_.clear();
         return s;
+    }
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        sqlite3_stmt* s = it->stmt;
+        if (memo)
+            *memo = std::move(it->memo);
+        idle_.erase(it);
+        return s;
+    }
     sqlite3_stmt* s = nullptr;
     const QByteArray u = sql.toUtf8();
     if (sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
@@ -182,15 +213,23 @@ sqlite3_stmt* SqliteConnection::acquire(const QString& sql)
     return s;
 }
 
-void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt)
+void SqliteConnection::release(const QString& sql, sqlite3_stmt* stmt, std::shared_ptr<StatementMemo> memo)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (!db_ || idle_.contains(sql) || idle_.size() > 64) {
+    if (!db_ || (lastIdle_.stmt && lastIdleSql_ == sql)) {
         sqlite3_finalize(stmt);
         return;
     }
-    idle_.insert(sql, stmt);
+    // The one let go before joins the others (one kept per text, 65 at most).
+    if (lastIdle_.stmt) {
+        if (idle_.contains(lastIdleSql_) || idle_.size() > 63)
+            sqlite3_finalize(lastIdle_.stmt);
+        else
+            idle_.insert(lastIdleSql_, std::move(lastIdle_));
+    }
+    lastIdle_ = Idle{stmt, std::move(memo)};
+    lastIdleSql_ = sql;
 }
 
 void SqliteConnection::setCacheKiB(int kib)
@@ -215,6 +254,25 @@ void SqliteConnection::setAutoCommit(bool on)
     if (on && db_ && !sqlite3_get_autocommit(db_))
         exec("COMMIT");
     autoCommit_ = on;
+}
+
+void SqliteConnection::holdReads(bool on)
+{
+    // Without auto-commit the transactions are the session's own.
+    if (!db_ || !autoCommit_ || on == readsHeld_)
+        return;
+    if (on) {
+        // Deferred: the first statement that reads takes the lock.
+        if (sqlite3_get_autocommit(db_))
+            readsHeld_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return;
+    }
+    readsHeld_ = false;
+    // Nothing was changed in it; a COMMIT that an interrupt from another
+    // thread stopped half-way is tried once more, then rolled back.
+    for (const char* end : {"COMMIT", "COMMIT", "ROLLBACK"})
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, end, nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::beginIfNeeded()
@@ -284,6 +342,9 @@ std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
     if (!db_)
         throw DbError::notConnected();
     const Translation& t = translator_->translate(stmt.sql);
+    // A change is kept as it runs, as auto-commit promises: no read held open takes it in.
+    if (readsHeld_ && t.kind != Translation::Kind::Query)
+        holdReads(false);
     switch (t.kind) {
     case Translation::Kind::SetRole:
         if (!embeddedServer()->checkRolePassword(db_, t.role, t.password))
@@ -330,14 +391,15 @@ std::unique_ptr<Cursor> SqliteConnection::execute(const BoundStatement& stmt)
     if (t.statements.isEmpty())
         throw DbError(QStringLiteral("ORA-00900: invalid SQL statement"));
     const QString& sql = t.statements.first();
-    sqlite3_stmt* s = acquire(sql);
+    std::shared_ptr<StatementMemo> memo;
+    sqlite3_stmt* s = acquire(sql, &memo);
     try {
         bindValues(s, stmt.values);
     } catch (...) {
-        release(sql, s);
+        release(sql, s, std::move(memo));
         throw;
     }
-    return std::make_unique<SqliteCursor>(shared_from_this(), sql, s, t.columnHints);
+    return std::make_unique<SqliteCursor>(shared_from_this(), sql, s, t.columnHints, std::move(memo));
 }
 
 }  // namespace est30::db::sqlite

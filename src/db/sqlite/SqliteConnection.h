@@ -8,11 +8,32 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace est30::db::sqlite {
+
+// What the cursors of one prepared SELECT learn and hand on to its next
+// run (the history statement runs once per lot): the columns as the
+// statement declares them, with the engine's texts they were made from,
+// and the texts last read in each column, which the rows that hold them
+// again share instead of decoding and allocating them anew.
+struct StatementMemo {
+    struct Text {
+        QByteArray utf8;
+        QString text;
+    };
+    static constexpr size_t kTextsPerColumn = 16;  // by a hash of the bytes
+
+    std::vector<ColumnInfo> declared;
+    std::vector<const char*> madeFrom;  // per column: its name's and its declared type's text
+    std::vector<Text> texts;            // kTextsPerColumn per column
+
+    // The text of `bytes` UTF-8 bytes at p read in `column`.
+    QString text(size_t column, const char* p, int bytes);
+};
 
 class SqliteConnection : public Connection, public std::enable_shared_from_this<SqliteConnection> {
 public:
@@ -27,6 +48,7 @@ public:
     void interrupt() override;
     QString databaseFile() const override { return path_; }
     void setAutoCommit(bool on) override;
+    void holdReads(bool on) override;
     std::shared_ptr<Connection> openSibling() override;  // SqliteSibling.cpp
     void setCacheKiB(int kib) override;
 
@@ -36,8 +58,8 @@ public:
     bool setProgressHandler(std::function<bool()> handler) override;
 
     // Prepared statements are kept for reuse (the history query runs once per lot).
-    sqlite3_stmt* acquire(const QString& sql);
-    void release(const QString& sql, sqlite3_stmt* stmt);
+    sqlite3_stmt* acquire(const QString& sql, std::shared_ptr<StatementMemo>* memo = nullptr);
+    void release(const QString& sql, sqlite3_stmt* stmt, std::shared_ptr<StatementMemo> memo = {});
 
 private:
     void runBlock(const Translation& t, const BoundStatement& stmt);
@@ -50,9 +72,19 @@ private:
     sqlite3* db_ = nullptr;
     SessionState state_;
     std::unique_ptr<OracleTranslator> translator_;
-    QHash<QString, sqlite3_stmt*> idle_;
+    struct Idle {
+        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<StatementMemo> memo;
+    };
+    QHash<QString, Idle> idle_;
+    // The statement let go last, kept apart: the next one asked for is
+    // most often the same (a statement run once per row of another), and
+    // comparing its text costs less than hashing it twice.
+    Idle lastIdle_;
+    QString lastIdleSql_;
     std::function<bool()> progress_;
     bool autoCommit_ = true;
+    bool readsHeld_ = false;  // a read transaction of holdReads() is open
     int busyTimeoutMs_ = 5000;
 };
 

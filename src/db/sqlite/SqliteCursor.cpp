@@ -35,24 +35,59 @@ FieldType typeFromDeclaration(const char* decl)
     return FieldType::Unknown;
 }
 
+QString StatementMemo::text(size_t column, const char* p, int bytes)
+{
+    // A column's texts repeat row after row (users, sectors, products, an
+    // operation's name), in a few values each.
+    if (bytes <= 0 || bytes > 256)
+        return QString::fromUtf8(p, bytes);
+    const QByteArrayView utf8(p, bytes);
+    // A few bytes pick the slot: the values of one column differ in length
+    // or in them, and a clash costs only the text being made again.
+    const auto u = [p](int i) { return static_cast<size_t>(static_cast<unsigned char>(p[i])); };
+    const size_t slot = (static_cast<size_t>(bytes) * 7 + u(0) * 3 + u(bytes / 2) * 5 + u(bytes - 1)) % kTextsPerColumn;
+    Text& t = texts[column * kTextsPerColumn + slot];
+    if (t.utf8 != utf8) {
+        t.utf8 = utf8.toByteArray();
+        t.text = QString::fromUtf8(p, bytes);
+    }
+    return t.text;
+}
+
 SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> conn, QString sql, sqlite3_stmt* stmt,
-                           const std::vector<FieldType>& hints)
-    : conn_(std::move(conn)), sql_(std::move(sql)), stmt_(stmt)
+                           const std::vector<FieldType>& hints, std::shared_ptr<StatementMemo> memo)
+    : conn_(std::move(conn)), sql_(std::move(sql)), stmt_(stmt), memo_(std::move(memo))
 {
     const int n = sqlite3_column_count(stmt_);
-    columns_.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        ColumnInfo& c = columns_[static_cast<size_t>(i)];
-        c.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        if (static_cast<size_t>(i) < hints.size() && hints[static_cast<size_t>(i)] != FieldType::Unknown)
-            c.type = hints[static_cast<size_t>(i)];
-        else
-            c.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, i));
+    const auto count = static_cast<size_t>(n);
+    if (!memo_)
+        memo_ = std::make_shared<StatementMemo>();
+    StatementMemo& m = *memo_;
+    if (m.declared.size() != count) {
+        m.declared.assign(count, {});
+        m.madeFrom.assign(2 * count, nullptr);
+        m.texts.assign(count * StatementMemo::kTextsPerColumn, {});
     }
+    for (size_t i = 0; i < count; ++i) {
+        // The engine keeps these texts until the statement is prepared
+        // anew (the schema changed): other texts, the columns made again.
+        const char* name = sqlite3_column_name(stmt_, static_cast<int>(i));
+        const char* declared = sqlite3_column_decltype(stmt_, static_cast<int>(i));
+        if (!name || name != m.madeFrom[2 * i] || declared != m.madeFrom[2 * i + 1]) {
+            m.declared[i].name = QString::fromUtf8(name);
+            m.declared[i].type = typeFromDeclaration(declared);
+            m.madeFrom[2 * i] = name;
+            m.madeFrom[2 * i + 1] = declared;
+        }
+    }
+    columns_ = m.declared;
+    for (size_t i = 0; i < count && i < hints.size(); ++i)
+        if (hints[i] != FieldType::Unknown)
+            columns_[i].type = hints[i];
     try {
         pending_ = step();
     } catch (...) {
-        conn_->release(sql_, stmt_);
+        conn_->release(sql_, stmt_, std::move(memo_));
         stmt_ = nullptr;
         throw;
     }
@@ -73,7 +108,7 @@ SqliteCursor::SqliteCursor(std::shared_ptr<SqliteConnection> conn, QString sql, 
 SqliteCursor::~SqliteCursor()
 {
     if (stmt_)
-        conn_->release(sql_, stmt_);
+        conn_->release(sql_, stmt_, std::move(memo_));
 }
 
 bool SqliteCursor::step()
@@ -148,7 +183,7 @@ Value SqliteCursor::value(int i) const
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+        const QString s = memo_->text(static_cast<size_t>(i), p, sqlite3_column_bytes(stmt_, i));
         if (t == FieldType::Integer || t == FieldType::Float) {
             bool ok = false;
             const double d = s.toDouble(&ok);

@@ -10,13 +10,15 @@ struct sqlite3_stmt;
 namespace est30::db::sqlite {
 
 class SqliteConnection;
+struct StatementMemo;
 
 // One running SELECT. The first row is stepped at once, so a failing
 // statement fails when it is opened and the column types are known.
 class SqliteCursor : public Cursor {
 public:
+    // memo: what an earlier run of stmt learnt, if any.
     SqliteCursor(std::shared_ptr<SqliteConnection> conn, QString sql, sqlite3_stmt* stmt,
-                 const std::vector<FieldType>& hints);
+                 const std::vector<FieldType>& hints, std::shared_ptr<StatementMemo> memo = {});
     ~SqliteCursor() override;
 
     int columnCount() const override { return static_cast<int>(columns_.size()); }
@@ -30,6 +32,7 @@ private:
     std::shared_ptr<SqliteConnection> conn_;
     QString sql_;
     sqlite3_stmt* stmt_;
+    std::shared_ptr<StatementMemo> memo_;
     std::vector<ColumnInfo> columns_;
     bool pending_ = false;  // the first row was stepped and not yet handed out
     bool done_ = false;

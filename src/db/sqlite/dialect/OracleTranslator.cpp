@@ -42,9 +42,14 @@ OracleTranslator::~OracleTranslator() = default;
 
 const Translation& OracleTranslator::translate(const QString& oracleSql)
 {
+    if (last_ && oracleSql == lastText_)
+        return *last_;
     auto it = cache_.constFind(oracleSql);
-    if (it != cache_.constEnd())
-        return *it.value();
+    if (it != cache_.constEnd()) {
+        last_ = it.value();
+        lastText_ = oracleSql;
+        return *last_;
+    }
     dialect::Parser parser(oracleSql);
     const dialect::Statement st = parser.parseStatement();
     dialect::Emitter emitter(catalog_, *schema_, oracleSql, windowAggregates_);
@@ -60,6 +65,8 @@ const Translation& OracleTranslator::translate(const QString& oracleSql)
         cache_.clear();
     }
     cache_.insert(oracleSql, t);
+    last_ = t;
+    lastText_ = oracleSql;
     return *t;
 }
 
@@ -67,6 +74,8 @@ void OracleTranslator::clearCache()
 {
     retired_ = std::move(cache_);
     cache_.clear();
+    last_.reset();
+    lastText_.clear();
     schema_->clear();
 }
 
