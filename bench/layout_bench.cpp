@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "db/sqlite/SqliteConnection.h"
 #include "report/ProducaoBloqueadaReport.h"
 #include "report/ReportAssembly.h"
 #include "report/ReportStatements.h"
@@ -223,6 +224,8 @@ std::vector<double> medianOf(int runs, const QStringList& args, int fields)
 
 int main(int argc, char** argv)
 {
+    // As est30 runs the report: the bare statement and the report alike.
+    db::sqlite::disableAllocationCounts();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     server::installEmbeddedServer();

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/SecretText.h"
 #include "db/odbc/OdbcDriver.h"
+#include "db/sqlite/SqliteConnection.h"
 #include "server/EmbeddedKrelo.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    // This process is ours alone: the embedded engine's threads need not
+    // count their allocations under one lock.
+    est30::db::sqlite::disableAllocationCounts();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

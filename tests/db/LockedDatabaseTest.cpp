@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -138,3 +139,24 @@ TEST(LockedDatabase, StatementsHereAndReadAheadFailBusyThenWorkAgain)
 }
 
 }  // namespace
+
+// The engine's allocation counts are the whole process's: in a host they are
+// the host's (its heap limits and memory status rely on them), so sessions
+// of the module leave them on, whatever threads read ahead.
+TEST(EngineSettings, SessionsLeaveTheProcessWideAllocationCountsOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.db"));
+    TestDatabase::createEmpty(path);
+    ASSERT_EQ(sqlite3_shutdown(), SQLITE_OK);  // as in a host that has not used the engine yet
+    auto conn = Session::defaultSession().openConnection(QStringLiteral("sqlite:") + path, waitingLittle());
+    const sqlite3_int64 before = sqlite3_memory_used();
+    Database db(QStringLiteral("Data_Base"));
+    db.setHandle(conn.get());
+    Query q(&db);
+    q.setSQL({QStringLiteral("SELECT 1 X FROM DUAL")});
+    q.Open();
+    EXPECT_NE(sqlite3_memory_used(), before);  // still counted
+    q.Close();
+    conn->close();
+}

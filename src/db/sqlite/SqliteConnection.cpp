@@ -17,20 +17,12 @@ namespace {
     throw DbError(oracleStyleMessage(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-// The engine counts every allocation under one process-wide mutex, which
-// the sessions read on other threads (the statement, the lots' histories)
-// then take turns at; nothing here reads those counts. Only possible before
-// the engine starts: afterwards the call is refused and changes nothing.
-void configureEngineOnce()
-{
-    static const bool done = [] {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        return true;
-    }();
-    (void)done;
-}
-
 }  // namespace
+
+void disableAllocationCounts()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
 
 QString oracleStyleMessage(const QString& m)
 {
@@ -104,7 +96,6 @@ SqliteConnection::SqliteConnection(const QString& path, const ConnectOptions& op
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Database file not found: %1").arg(shown));
     const QByteArray p = path.toUtf8();
-    configureEngineOnce();
     if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close_v2(db_);

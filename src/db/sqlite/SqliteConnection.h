@@ -15,6 +15,14 @@ struct sqlite3_stmt;
 
 namespace est30::db::sqlite {
 
+// The engine counts every allocation under one process-wide mutex, which
+// the sessions reading on other threads (the statement, the lots'
+// histories) take turns at. A program of our own turns the counts off
+// before its first session; the module never does, since in a host the
+// setting is the host's, whose own use of the engine may rely on them
+// (heap limits, memory status). Refused once the engine has started.
+void disableAllocationCounts();
+
 // What the cursors of one prepared SELECT learn and hand on to its next
 // run (the history statement runs once per lot): the columns as the
 // statement declares them, with the engine's texts they were made from,
