@@ -1,5 +1,6 @@
 // The numeric edit box as a user meets it: focus moves, clicks, range checks
 // and what it paints while it does not have the focus.
+#include "PasteRoutes.h"
 #include "QtTestApp.h"
 #include "controls/SystemBeep.h"
 #include "controls/TNumEdit.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 using namespace est30::controls;
+using est30::testing::kPasteRoutes;
+using est30::testing::PasteRoute;
+using est30::testing::pasteBy;
 
 namespace {
 
@@ -272,34 +276,17 @@ TEST_F(NumEditWindow, APasteTakesANumberWithoutTheSpacesAroundItAndRefusesAnythi
         {"5-", 0, "9", "9", true},
         {"\t", 0, "9", "9", false},  // nothing to paste
     };
-    enum Route { CtrlV, ShiftInsert, Menu };
     first->setFocus(Qt::TabFocusReason);
-    for (Route route : {CtrlV, ShiftInsert, Menu}) {
+    for (PasteRoute route : kPasteRoutes) {
         for (const Case& c : cases) {
             first->SetDecimals(c.decimals);
             first->setText(QString::fromUtf8(c.before));
             first->selectAll();
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
             beeps = 0;
-            if (route == CtrlV) {
-                QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
-            } else if (route == ShiftInsert) {
-                QTest::keyClick(first, Qt::Key_Insert, Qt::ShiftModifier);
-            } else {
-                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), first->mapToGlobal(QPoint(4, 4)));
-                QApplication::sendEvent(first, &event);
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                ASSERT_NE(menu, nullptr);
-                QAction* paste = nullptr;
-                for (QAction* a : menu->actions())
-                    if (a->text().startsWith("&Paste"))
-                        paste = a;
-                ASSERT_NE(paste, nullptr);
-                paste->trigger();
-                menu->close();
-            }
-            EXPECT_EQ(first->text(), QString::fromUtf8(c.after)) << route << " '" << c.clipboard << "'";
-            EXPECT_EQ(beeps, c.beep ? 1 : 0) << route << " '" << c.clipboard << "'";
+            pasteBy(route, first);
+            EXPECT_EQ(first->text(), QString::fromUtf8(c.after)) << int(route) << " '" << c.clipboard << "'";
+            EXPECT_EQ(beeps, c.beep ? 1 : 0) << int(route) << " '" << c.clipboard << "'";
         }
     }
 }

@@ -1,5 +1,6 @@
 // The window as the user first sees it: controls, texts, states, tab order,
 // the report type and the date-range clicks, driven with the mouse and keys.
+#include "PasteRoutes.h"
 #include "WindowFixture.h"
 #include "forms/Screenshot.h"
 #include "report/window/DateBox.h"
@@ -16,6 +17,9 @@
 using namespace est30;
 using namespace est30::report_window_test;
 using est30::report::DateBox;
+using est30::testing::kPasteRoutes;
+using est30::testing::PasteRoute;
+using est30::testing::pasteBy;
 
 namespace {
 
@@ -391,34 +395,17 @@ TEST_F(ReportWindowForm, APasteIntoAFreeTextBoxTakesTheClipboardsFirstLine)
         {"\nABC", "old", ""},            // an empty first line replaces the selection
         {"SIF 123\u2028x", "", "SIF 123"},
     };
-    enum Route { CtrlV, ShiftInsert, Menu };
     for (const char* name : {"edtRastreabilidade", "edtSIF"}) {
         auto* box = child<QLineEdit>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr);
         focus(box);
-        for (Route route : {CtrlV, ShiftInsert, Menu}) {
+        for (PasteRoute route : kPasteRoutes) {
             for (const Case& c : cases) {
                 box->setText(QString::fromUtf8(c.before));
                 box->selectAll();
                 QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
-                if (route == CtrlV) {
-                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                } else if (route == ShiftInsert) {
-                    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-                } else {
-                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
-                    QApplication::sendEvent(box, &event);
-                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    ASSERT_NE(menu, nullptr);
-                    QAction* paste = nullptr;
-                    for (QAction* a : menu->actions())
-                        if (a->text().startsWith("&Paste"))
-                            paste = a;
-                    ASSERT_NE(paste, nullptr);
-                    paste->trigger();
-                    menu->close();
-                }
-                EXPECT_EQ(box->text(), QString::fromUtf8(c.after)) << name << " " << route << " '" << c.clipboard << "'";
+                pasteBy(route, box);
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.after)) << name << " " << int(route) << " '" << c.clipboard << "'";
             }
         }
         // Typing around a paste goes on as usual.

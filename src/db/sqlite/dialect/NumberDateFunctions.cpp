@@ -144,7 +144,10 @@ void mod(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
-void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// TRUNC(n[, places]) and ROUND(n[, places]): beyond NUMBER's digits the
+// scale changes nothing (or leaves 0).
+template <typename ToPlaces>
+void toDecimalPlaces(sqlite3_context* ctx, int argc, sqlite3_value** argv, ToPlaces toPlaces)
 {
     guarded(ctx, [&] {
         const auto x = numberOf(argv[0]);
@@ -153,7 +156,6 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-        // Beyond NUMBER's digits the scale changes nothing (or leaves 0).
         if (*places > 130) {
             resultNumber(ctx, *x);
             return;
@@ -162,29 +164,18 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_int(ctx, 0);
             return;
         }
-        resultNumber(ctx, truncDecimal(*x, *places));
+        resultNumber(ctx, toPlaces(*x, *places));
     });
+}
+
+void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    toDecimalPlaces(ctx, argc, argv, [](double x, long long places) { return truncDecimal(x, places); });
 }
 
 void round(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    guarded(ctx, [&] {
-        const auto x = numberOf(argv[0]);
-        const auto places = argc > 1 ? integerOf(argv[1]) : std::optional<long long>(0);
-        if (!x || !places) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        if (*places > 130) {
-            resultNumber(ctx, *x);
-            return;
-        }
-        if (*places < -130) {
-            sqlite3_result_int(ctx, 0);
-            return;
-        }
-        resultNumber(ctx, roundDecimal(*x, *places));
-    });
+    toDecimalPlaces(ctx, argc, argv, [](double x, long long places) { return roundDecimal(x, places); });
 }
 
 namespace {
