@@ -563,41 +563,41 @@ TEST(DetailPrefetch, SameResultsWhateverTheWindow)
     }
 }
 
-// A report read ahead whose reader stops (a preview left open on its first
-// page): the master was read whole, and the details ran ahead until they
-// ran out of lots or of room. Another session of the database then writes
-// (a station, the host): the details' session, waiting, must hold no read
-// lock that would keep it waiting, and the rows read on afterwards are the
-// same as the statement gives run here.
+// A reader that stops (a preview left open on its first page) while the
+// details ran ahead until they ran out of lots or of room. Another session
+// of the database then writes (a station, the host): the details' session,
+// waiting, must hold no read lock that would keep it waiting, and the rows
+// read on afterwards are the same as the statement gives run here. The
+// lots' keys are pushed here, not by a master read ahead: that session
+// keeps its own read until its statement has been read whole.
 TEST(DetailPrefetch, AWriterIsNotKeptWaitingWhileTheReaderWaits)
 {
     const struct {
         const char* name;
-        int masterRows;
-    } cases[] = {{"every lot run", 100}, {"the window full, waiting for room", 700}};
+        size_t ahead;
+    } cases[] = {{"every lot run, waiting for lots", 512}, {"the window full, waiting for room", 16}};
+    const int lots = 100;
+    const est30::db::BoundStatement stmt{QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = ? ORDER BY ID"), {Value()}};
+    const auto rowsOf = [](est30::db::Cursor& c) {
+        QStringList rows;
+        while (c.next())
+            rows << c.value(0).asText();
+        return rows;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestDatabase db;
-        fill(db, c.masterRows);
-        Query master(&db.database());
-        master.setUnidirectional(true);
-        master.setPrefetch(true);
-        master.setText(QStringLiteral("SELECT ID, GRUPO FROM KRELO.T ORDER BY ID"));
-        Query detail(&db.database());
-        detail.setUnidirectional(true);
-        detail.setText(QStringLiteral("SELECT ID FROM KRELO.T WHERE GRUPO = :G ORDER BY ID"));
-        master.Open();
-        ASSERT_TRUE(master.feedDetail(detail, QStringLiteral("GRUPO"), QStringLiteral("G")));
-        const auto countDetail = [&] {
-            detail.Close();
-            detail.bindInteger(QStringLiteral("G"), static_cast<int32_t>(master.current(1).asInt64()));
-            detail.Open();
-            int n = 0;
-            for (; !detail.Eof(); detail.Next())
-                ++n;
-            return n;
+        fill(db, lots);
+        est30::db::DetailPrefetch prefetch(db.connection().openSibling(), stmt, {0}, c.ahead);
+        for (int k = 1; k <= lots; ++k)
+            prefetch.push(Value::integer(k % 7));
+        const auto asked = [&](int k) {
+            est30::db::BoundStatement a = stmt;
+            a.values = {Value::integer(k % 7)};
+            return a;
         };
-        int rows = 0, detailRows = countDetail();
+        auto first = prefetch.take(asked(1));
+        ASSERT_NE(first, nullptr);
         // The busy timeout only bounds the wait of a write that would
         // otherwise fail at once while the details finish what they run.
         est30::db::ConnectOptions other;
@@ -612,19 +612,13 @@ TEST(DetailPrefetch, AWriterIsNotKeptWaitingWhileTheReaderWaits)
         }
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         station->close();
-        for (; !master.Eof(); master.Next()) {
-            if (rows++)
-                detailRows += countDetail();
+        prefetch.end();
+        EXPECT_EQ(rowsOf(*first), rowsOf(*db.connection().execute(asked(1))));
+        for (int k = 2; k <= lots; ++k) {
+            auto ahead = prefetch.take(asked(k));
+            ASSERT_NE(ahead, nullptr) << "lot " << k;
+            ASSERT_EQ(rowsOf(*ahead), rowsOf(*db.connection().execute(asked(k)))) << "lot " << k;
         }
-        EXPECT_EQ(rows, c.masterRows);
-        // Each row's group has as many rows as there are rows of that group.
-        int inGroup[7] = {};
-        for (int i = 1; i <= c.masterRows; ++i)
-            ++inGroup[i % 7];
-        int expected = 0;
-        for (int n : inGroup)
-            expected += n * n;
-        EXPECT_EQ(detailRows, expected);
     }
 }
 
