@@ -4,6 +4,8 @@
 #include "db/DateTexts.h"
 #include "db/Query.h"
 
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace est30::tool {
@@ -24,12 +26,24 @@ namespace {
 
 void appendField(QString& line, const QString& text)
 {
-    for (QChar c : text)
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+    // The four characters that need quotes all lie below '-'.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'-' && (u == u',' || u == u'"' || u == u'\n' || u == u'\r')) {
             line += csvField(text);
             return;
         }
+    }
     line += text;
+}
+
+// A whole number's digits, as Value::asText writes them, without a string
+// of their own per field.
+void appendInteger(QString& line, long long v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    line += QLatin1StringView(buf, r.ptr - buf);
 }
 
 }  // namespace
@@ -70,7 +84,16 @@ void writeCsvRows(Query& q, QTextStream& out)
                     line += dates[static_cast<size_t>(i)].text(v.asDouble());
                     break;
                 }
-                [[fallthrough]];
+                if (v.kind() == Value::Kind::Integer) {
+                    appendInteger(line, v.rawInt());
+                    break;
+                }
+                if (const double d = v.rawDouble(); d == std::trunc(d) && std::fabs(d) < 1e15) {
+                    appendInteger(line, static_cast<long long>(d));
+                    break;
+                }
+                line += v.asText();  // digits, '.', '-' or a word: never quoted
+                break;
             default: appendField(line, v.asText()); break;
             }
         }

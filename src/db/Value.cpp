@@ -269,11 +269,34 @@ QString formatDateTime(double jd)
     if (!d.isValid())
         return {};
     char text[24];
-    const int n = t == QTime(0, 0)
-                      ? std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day(), d.month(), d.year())
-                      : std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(), d.year(),
-                                      t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(text, n);
+    const bool midnight = t == QTime(0, 0);
+    if (d.year() < 0 || d.year() > 9999) {
+        const int n = midnight ? std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day(), d.month(), d.year())
+                               : std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(),
+                                               d.year(), t.hour(), t.minute(), t.second());
+        return QString::fromLatin1(text, n);
+    }
+    // dd/mm/yyyy[ hh:nn:ss] by hand: reports and exports write dates by the
+    // million, and printf's parsing of its format was most of the cost.
+    auto two = [](char* p, int v) {
+        p[0] = char('0' + v / 10);
+        p[1] = char('0' + v % 10);
+    };
+    two(text, d.day());
+    text[2] = '/';
+    two(text + 3, d.month());
+    text[5] = '/';
+    two(text + 6, d.year() / 100);
+    two(text + 8, d.year() % 100);
+    if (midnight)
+        return QString::fromLatin1(text, 10);
+    text[10] = ' ';
+    two(text + 11, t.hour());
+    text[13] = ':';
+    two(text + 14, t.minute());
+    text[16] = ':';
+    two(text + 17, t.second());
+    return QString::fromLatin1(text, 19);
 }
 
 QString formatNumber(double v)

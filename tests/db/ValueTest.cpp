@@ -18,6 +18,16 @@ TEST(Value, DatesRoundTripThroughJulianDays)
     EXPECT_DOUBLE_EQ(toJulianDay(QDate(2000, 1, 1)), 2451544.5);  // SQLite's julianday('2000-01-01')
     EXPECT_EQ(formatDateTime(toJulianDay(QDate(2024, 3, 1))), "01/03/2024");
     EXPECT_EQ(formatDateTime(jd), "13/12/2024 23:59:59");
+    const struct {
+        QDateTime at;
+        const char* text;
+    } edges[] = {
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), "01/01/0001"},
+        {QDateTime(QDate(999, 9, 9), QTime(9, 9, 9), Qt::UTC), "09/09/0999 09:09:09"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC), "31/12/9999 23:59:59"},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(formatDateTime(toJulianDay(e.at)), e.text) << e.text;
 }
 
 // A plant's clock in a zone whose summer time skips an hour: a DATE is a
