@@ -16,12 +16,23 @@
 namespace est30::reporting {
 namespace {
 
+// A bookmark's title is a group's value as the page prints it: a line
+// break or another control character of the data (a traceability code
+// pasted with its CR LF) reads as one blank, not as a broken title in the
+// viewer's panel.
+bool breaksTitle(char16_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029; }
+
 std::string utf16Title(const QString& s) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out = "<FEFF";
     out.reserve(out.size() + 4 * size_t(s.size()) + 1);
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char16_t u = s.at(i).unicode();
+        if (breaksTitle(u)) {
+            if (u == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
+                ++i;
+            u = u' ';
+        }
         out += hex[u >> 12];
         out += hex[(u >> 8) & 0xF];
         out += hex[(u >> 4) & 0xF];

@@ -161,6 +161,21 @@ TEST_F(PdfFile, OutlineListsTheGroupsNested) {
     EXPECT_EQ(products, (QStringList{"1000", "1001", "1002", "1003"}));
 }
 
+// A group's value with the line breaks and control characters of the data
+// (a code pasted with its CR LF) names its bookmark as one line.
+TEST_F(PdfFile, BookmarkTitlesReadAsOneLine) {
+    auto r = simpleReport(rows({"CODE"}, {{txt("BR12\r\n34")}, {txt("A\tB\nC\u2028D\x01")}, {txt("Câmara 5")}}), "CODE");
+    r->addGroup("CODE");
+    const QString file = path("titles.pdf");
+    exportPdf(*r, file);
+    expectClean(file);
+    const ToolResult t = runTool("qpdf", {"--json", "--json-key=outlines", file});
+    QStringList titles;
+    for (const auto& l : QJsonDocument::fromJson(t.out.toUtf8()).object()["outlines"].toArray())
+        titles << l.toObject()["title"].toString();
+    EXPECT_EQ(titles, (QStringList{"BR12 34", "A B C D ", "Câmara 5"}));
+}
+
 // The outline, the page tree and the object offsets wait on disk until the
 // end, so memory stays flat however long the report: a small window of
 // offsets in memory, crossed hundreds of times here, gives the same tree,
