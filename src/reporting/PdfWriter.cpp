@@ -92,7 +92,8 @@ void PdfWriter::work() {
             std::lock_guard lock(mutex_);
             written_.push_back(std::move(queue_.front()));
             queue_.pop_front();
-            wake = producerWaiting_;
+            // Woken once half the queue is free, not for every page.
+            wake = producerWaiting_ && queue_.size() <= kQueueLimit / 2;
         }
         // A wake-up is a system call; most pages nobody is waiting.
         if (wake)

@@ -100,7 +100,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
-    static constexpr size_t kQueueLimit = 8;
+    // Room for bursts: with the statement, the histories, the layout and
+    // this writer on two cores, a queue of 8 made the layout and the writer
+    // wait for each other page by page while the cores stood half idle.
+    static constexpr size_t kQueueLimit = 64;
     std::deque<PagePtr> queue_;
     std::vector<PagePtr> written_;  // freed by the producer at its next page
     bool stopping_ = false;
