@@ -82,7 +82,7 @@ void appendNumber(std::string& out, double v) { appendHundredths(out, hundredths
 
 void PdfTextCache::store(const TextRun& run, int fontObject, const char* glyphs, size_t size) {
     Entry& e = slots_[slotOf(run)].entry;
-    e.text = run.text;
+    e.text.assign(reinterpret_cast<const char16_t*>(run.text.constData()), size_t(run.text.size()));
     e.font = run.font;
     e.fontObject = fontObject;
     e.glyphs.assign(glyphs, size);

@@ -6,6 +6,7 @@
 #include "GlyphList.h"
 
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,17 +19,18 @@ struct PdfResourceUse {
     std::map<std::string, int> xobjects; // resource name -> object
 };
 
-// The glyph strings of texts written before, known by their characters'
-// address: a caption, a repeated value's text or a memo's lines share their
-// characters from row to row and page to page, so they are mapped to glyphs,
-// recorded in the font and escaped once. An entry keeps its text alive, so an
-// address met again is the same text, never a new one in freed memory. Most
-// texts of the data are met once: a text is kept only when its address comes
-// again (a hint, compared without holding the text), so those cost no copy.
+// The glyph strings of texts written before: a caption, a repeated value's
+// text or a memo's lines share their characters from row to row and page to
+// page, so they are mapped to glyphs, recorded in the font and escaped once.
+// A text's slot comes from its characters' address; a hit is checked on the
+// characters themselves, which the entry holds as a copy of its own, so the
+// writing thread never shares (nor frees) the layout's strings. Most texts
+// of the data are met once: a text is kept only when its address comes
+// again (a hint, compared without reading through it), so those cost no copy.
 class PdfTextCache {
 public:
     struct Entry {
-        QString text;
+        std::u16string text;
         int font = -1;
         int fontObject = 0;
         std::string glyphs;  // the escaped string, with its parentheses
@@ -41,7 +43,8 @@ public:
             return nullptr;
         Slot& s = slots_[slotOf(run)];
         const Entry& e = s.entry;
-        if (e.font == run.font && e.text.constData() == run.text.constData() && e.text.size() == run.text.size())
+        const size_t n = size_t(run.text.size());
+        if (e.font == run.font && e.text.size() == n && std::memcmp(e.text.data(), run.text.constData(), n * 2) == 0)
             return &e;
         keep = s.seen == run.text.constData() && s.seenFont == run.font;
         s.seen = run.text.constData();
