@@ -4,8 +4,6 @@
 #include "db/DateTexts.h"
 #include "db/Query.h"
 
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 namespace est30::tool {
@@ -35,15 +33,6 @@ void appendField(QString& line, const QString& text)
         }
     }
     line += text;
-}
-
-// A whole number's digits, as Value::asText writes them, without a string
-// of their own per field.
-void appendInteger(QString& line, long long v)
-{
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    line += QLatin1StringView(buf, r.ptr - buf);
 }
 
 }  // namespace
@@ -84,15 +73,7 @@ void writeCsvRows(Query& q, QTextStream& out)
                     line += dates[static_cast<size_t>(i)].text(v.asDouble());
                     break;
                 }
-                if (v.kind() == Value::Kind::Integer) {
-                    appendInteger(line, v.rawInt());
-                    break;
-                }
-                if (const double d = v.rawDouble(); d == std::trunc(d) && std::fabs(d) < 1e15) {
-                    appendInteger(line, static_cast<long long>(d));
-                    break;
-                }
-                line += v.asText();  // digits, '.', '-' or a word: never quoted
+                v.appendText(line);  // digits, '.', '-' or a word: never quoted
                 break;
             default: appendField(line, v.asText()); break;
             }

@@ -122,14 +122,37 @@ namespace {
 
 // QString::number goes through the locale machinery; reports print
 // integers by the million.
-QString integerText(long long v)
+void appendInteger(QString& out, long long v)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
+    out += QLatin1StringView(buf, r.ptr - buf);
+}
+
+QString integerText(long long v)
+{
+    QString s;
+    appendInteger(s, v);
+    return s;
+}
+
+// A whole double short of 15 digits is written as an integer.
+bool isWholeNumber(double v)
+{
+    return v == std::trunc(v) && std::fabs(v) < 1e15;
 }
 
 }  // namespace
+
+void Value::appendText(QString& out) const
+{
+    if (kind_ == Kind::Integer)
+        appendInteger(out, int_);
+    else if (kind_ == Kind::Float && isWholeNumber(real_))
+        appendInteger(out, static_cast<long long>(real_));
+    else
+        out += asText();
+}
 
 QString Value::asText() const
 {
@@ -305,7 +328,7 @@ QString formatNumber(double v)
         return QStringLiteral("Nan");
     if (std::isinf(v))
         return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    if (v == std::trunc(v) && std::fabs(v) < 1e15)
+    if (isWholeNumber(v))
         return integerText(static_cast<long long>(v));
     // Fifteen significant digits drop the binary noise (46.114, not
     // 46.113999999999997), written out without an exponent.

@@ -34,6 +34,7 @@ public:
     int64_t asInt64() const;      // throws DbError when the text is not a number or beyond 64 bits
     double asDouble() const;      // idem
     QString asText() const;       // dates as dd/mm/yyyy[ hh:nn:ss]; numbers without trailing zeros
+    void appendText(QString& out) const;  // asText() added to out, a whole number without a string of its own
     double asJulianDay() const;   // throws DbError when not convertible
     QDateTime asQDateTime() const;
     QByteArray asBlob() const;

@@ -132,8 +132,10 @@ int placesOf(const Decimal& d)
     return std::max(0, static_cast<int>(d.digits.size()) - 1 - d.exponent);
 }
 
-double parseDecimal(const std::string& text)
+// The double nearest to (negative ? -1 : 1) * digits * 10^exponent.
+double fromDigits(bool negative, const std::string& digits, long long exponent)
 {
+    const std::string text = (negative ? "-" : "") + digits + 'e' + std::to_string(exponent);
     return std::strtod(text.c_str(), nullptr);
 }
 
@@ -149,10 +151,7 @@ double truncDecimal(double x, long long places)
         return x;
     if (keep <= 0)
         return 0;
-    std::string text = x < 0 ? "-" : "";
-    text += d.digits.substr(0, static_cast<size_t>(keep));
-    text += 'e' + std::to_string(d.exponent - keep + 1);
-    return parseDecimal(text);
+    return fromDigits(x < 0, d.digits.substr(0, static_cast<size_t>(keep)), d.exponent - keep + 1);
 }
 
 double roundDecimal(double x, long long places)
@@ -180,10 +179,7 @@ double roundDecimal(double x, long long places)
     }
     if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
         return 0;
-    std::string text = x < 0 ? "-" : "";
-    text += kept;
-    text += 'e' + std::to_string(d.exponent - keep + 1);
-    return parseDecimal(text);
+    return fromDigits(x < 0, kept, d.exponent - keep + 1);
 }
 
 double modDecimal(double a, double b)
@@ -220,7 +216,7 @@ double modDecimal(double a, double b)
     const long long r = ia % ib;  // the sign of the dividend, as Oracle's MOD
     if (r == 0)
         return 0;
-    return parseDecimal(std::to_string(r) + "e-" + std::to_string(places));
+    return fromDigits(r < 0, std::to_string(r < 0 ? -r : r), -places);
 }
 
 }  // namespace est30::db::sqlite::dialect
