@@ -26,6 +26,23 @@ using namespace est30;
 
 class PipelineReport : public ::testing::Test {
 protected:
+    // A session of the demo plant, as the report window has it.
+    struct Plant {
+        Plant()
+        {
+            db::ConnectOptions options;
+            options.user = QStringLiteral("KRELO");
+            conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant_, options);
+            database.setHandle(conn.get());
+            db::Query init(&database);
+            init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
+            init.ExecSQL();
+        }
+        ~Plant() { database.setHandle(nullptr); }
+        std::shared_ptr<db::Connection> conn;
+        db::Database database{QStringLiteral("Data_Base")};
+    };
+
     static void SetUpTestSuite()
     {
         server::installEmbeddedServer();
@@ -48,14 +65,8 @@ protected:
     // seconds apart).
     static QStringList pages(int tipo, bool historico, bool pipeline, bool* prefetched)
     {
-        db::ConnectOptions options;
-        options.user = QStringLiteral("KRELO");
-        auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant_, options);
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(conn.get());
-        db::Query init(&database);
-        init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
-        init.ExecSQL();
+        Plant plant;
+        db::Database& database = plant.database;
 
         report::ReportCriteria c;
         c.tipoRelatorio = tipo;
@@ -122,14 +133,8 @@ TEST_F(PipelineReport, SamePagesAsTheReportReadOnOneThread)
 // database locked by them. Then the preview goes on to its last page.
 TEST_F(PipelineReport, APreviewWithTheHistoryWaitingKeepsNoLockOnTheDatabase)
 {
-    db::ConnectOptions options;
-    options.user = QStringLiteral("KRELO");
-    auto conn = db::Session::defaultSession().openConnection(QStringLiteral("sqlite:") + plant_, options);
-    db::Database database(QStringLiteral("Data_Base"));
-    database.setHandle(conn.get());
-    db::Query init(&database);
-    init.setSQL({QStringLiteral("BEGIN KRELO.SET_NLS_PARAMETERS; END;")});
-    init.ExecSQL();
+    Plant plant;
+    db::Database& database = plant.database;
     report::ReportCriteria c;
     c.tipoRelatorio = 0;
     db::Query q(&database);
