@@ -2,15 +2,14 @@
 
 #include "controls/KeyChar.h"
 #include "controls/NumEditKeys.h"
+#include "controls/PasteRoutes.h"
 #include "controls/SystemBeep.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -284,33 +283,15 @@ void TNumEdit::pasteFrom(QClipboard::Mode mode)
 void TNumEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     // Qt's own menu, with its Paste going through the same rule as Ctrl+V.
-    // Qt names none of its items: Paste is known by the text Qt gives it.
-    QMenu* menu = createStandardContextMenu();
-    const QString pasteText = QLineEdit::tr("&Paste");
-    for (QAction* a : menu->actions()) {
-        if (a->text().section(u'\t', 0, 0) == pasteText) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    popUpMenuWithPaste(this, event, [this](QClipboard::Mode mode) { pasteFrom(mode); });
 }
 
 void TNumEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The middle button pastes the selection where the system has one: the
     // same rule again.
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        if (!isReadOnly()) {
-            deselect();
-            pasteFrom(QClipboard::Selection);
-        }
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!middleButtonPaste(this, event, [this](QClipboard::Mode mode) { pasteFrom(mode); }))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 QRect TNumEdit::clientRect() const

@@ -1,12 +1,10 @@
 #include "report/window/TextBox.h"
 
-#include <QAction>
+#include "controls/PasteRoutes.h"
+
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 
 namespace est30::report {
 
@@ -45,31 +43,13 @@ void TextBox::keyPressEvent(QKeyEvent* event)
 
 void TextBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt names none of its items: Paste is known by the text Qt gives it.
-    QMenu* menu = createStandardContextMenu();
-    const QString pasteText = QLineEdit::tr("&Paste");
-    for (QAction* a : menu->actions()) {
-        if (a->text().section(u'\t', 0, 0) == pasteText) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { pasteFirstLine(QClipboard::Clipboard); });
-        }
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
+    controls::popUpMenuWithPaste(this, event, [this](QClipboard::Mode mode) { pasteFirstLine(mode); });
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        if (!isReadOnly()) {
-            deselect();
-            pasteFirstLine(QClipboard::Selection);
-        }
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!controls::middleButtonPaste(this, event, [this](QClipboard::Mode mode) { pasteFirstLine(mode); }))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace est30::report
